@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds and runs the whole test suite.
+#   scripts/test.sh          the normal build (preset "default")
+#   scripts/test.sh asan     the same tests under AddressSanitizer + UBSan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset="${1:-default}"
+
+echo "==> Installing the Debian packages the build and the tests need"
+bash scripts/install-deps.sh
+
+echo "==> Configuring (preset: $preset)"
+cmake --preset "$preset"
+
+echo "==> Building"
+cmake --build --preset "$preset"
+
+echo "==> Running the tests"
+ctest --preset "$preset"
