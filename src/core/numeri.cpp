@@ -1,0 +1,77 @@
+#include "numeri.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <cfloat>
+#include <cmath>
+
+namespace numeri {
+
+namespace {
+
+// Half an ulp above FLT_MAX: anything at or beyond it rounds to infinity in single precision.
+const double limiteSingola = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+
+QLocale localeSenzaGruppi()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+} // namespace
+
+std::optional<float> aSingola(double valore)
+{
+    if (!std::isfinite(valore) || std::fabs(valore) >= limiteSingola)
+        return std::nullopt;
+    return static_cast<float>(valore);
+}
+
+std::optional<float> leggi(const QString &testo)
+{
+    bool ok = false;
+    const double valore = QLocale().toDouble(testo.trimmed(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return aSingola(valore);
+}
+
+QString mostra(float valore)
+{
+    return mostra(static_cast<double>(valore));
+}
+
+QString mostra(double valore)
+{
+    return localeSenzaGruppi().toString(valore, 'g', 7);
+}
+
+QString mostraIntero(int valore)
+{
+    return localeSenzaGruppi().toString(valore);
+}
+
+QString dataOra(const QDateTime &istante)
+{
+    const QLocale locale;
+    QString data = locale.dateFormat(QLocale::ShortFormat);
+    if (!data.contains(QLatin1StringView("yyyy")))
+        data.replace(QLatin1StringView("yy"), QLatin1StringView("yyyy"));
+
+    QString ora = locale.timeFormat(QLocale::ShortFormat);
+    if (!ora.contains(QLatin1Char('s'))) {
+        // Seconds go after the minutes, with the separator the format already uses.
+        const qsizetype minuti = ora.indexOf(QLatin1StringView("mm"));
+        if (minuti > 0) {
+            const QChar separatore = ora.at(minuti - 1);
+            ora.insert(minuti + 2, QString(separatore) + QLatin1StringView("ss"));
+        } else {
+            ora = QStringLiteral("HH:mm:ss");
+        }
+    }
+    return locale.toString(istante, data + QLatin1Char(' ') + ora);
+}
+
+} // namespace numeri
