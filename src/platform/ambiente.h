@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ingressi.h"
+
+class Dialoghi;
+class FinestreCaricate;
+
+// What the windows of the program share, owned by the application and handed to each
+// window when it is made: the program-wide values, the dialogs and the loaded windows.
+struct Ambiente
+{
+    StatoCondiviso &stato;
+    Dialoghi &dialoghi;
+    FinestreCaricate &finestre;
+};

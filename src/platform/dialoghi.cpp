@@ -1,0 +1,115 @@
+#include "dialoghi.h"
+
+#include "configurazione.h"
+
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+QString Dialoghi::titoloApplicazione()
+{
+    return QString::fromUtf16(DR_APP_TITLE);
+}
+
+QString Dialoghi::cartellaRecente() const
+{
+    if (!m_cartellaRecente.isEmpty())
+        return m_cartellaRecente;
+    const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documenti.isEmpty() ? QDir::homePath() : documenti;
+}
+
+void Dialoghi::ricordaFile(const QString &percorso)
+{
+    if (!percorso.isEmpty())
+        m_cartellaRecente = QFileInfo(percorso).absolutePath();
+}
+
+RispostaFile Dialoghi::apriFile(QWidget *genitore, const RichiestaFile &richiesta)
+{
+    const RispostaFile risposta = mostraApri(genitore, richiesta);
+    ricordaFile(risposta.percorso);
+    return risposta;
+}
+
+RispostaFile Dialoghi::salvaFile(QWidget *genitore, const RichiestaFile &richiesta)
+{
+    const RispostaFile risposta = mostraSalva(genitore, richiesta);
+    ricordaFile(risposta.percorso);
+    return risposta;
+}
+
+QMessageBox::StandardButton Dialoghi::messaggio(QWidget *genitore, const Messaggio &messaggio)
+{
+    Messaggio completo = messaggio;
+    if (completo.titolo.isEmpty())
+        completo.titolo = titoloApplicazione();
+    return mostraMessaggio(genitore, completo);
+}
+
+std::optional<QFont> Dialoghi::scegliCarattere(QWidget *genitore, const QFont &iniziale)
+{
+    return mostraCarattere(genitore, iniziale);
+}
+
+std::optional<QColor> Dialoghi::scegliColore(QWidget *genitore, const QColor &iniziale)
+{
+    return mostraColore(genitore, iniziale);
+}
+
+namespace {
+
+QString percorsoIniziale(const RichiestaFile &richiesta)
+{
+    if (richiesta.nomeProposto.isEmpty())
+        return richiesta.cartella;
+    return QDir(richiesta.cartella).filePath(richiesta.nomeProposto);
+}
+
+} // namespace
+
+RispostaFile DialoghiQt::mostraApri(QWidget *genitore, const RichiestaFile &richiesta)
+{
+    RispostaFile risposta;
+    risposta.percorso = QFileDialog::getOpenFileName(genitore, richiesta.titolo, percorsoIniziale(richiesta),
+                                                     richiesta.filtri.join(u";;"_s), &risposta.filtroScelto);
+    return risposta;
+}
+
+RispostaFile DialoghiQt::mostraSalva(QWidget *genitore, const RichiestaFile &richiesta)
+{
+    RispostaFile risposta;
+    QFileDialog::Options opzioni;
+    if (!richiesta.chiediSovrascrittura)
+        opzioni |= QFileDialog::DontConfirmOverwrite;
+    risposta.percorso = QFileDialog::getSaveFileName(genitore, richiesta.titolo, percorsoIniziale(richiesta),
+                                                     richiesta.filtri.join(u";;"_s), &risposta.filtroScelto,
+                                                     opzioni);
+    return risposta;
+}
+
+QMessageBox::StandardButton DialoghiQt::mostraMessaggio(QWidget *genitore, const Messaggio &messaggio)
+{
+    QMessageBox box(messaggio.icona, messaggio.titolo, messaggio.testo, messaggio.pulsanti, genitore);
+    if (messaggio.predefinito != QMessageBox::NoButton)
+        box.setDefaultButton(messaggio.predefinito);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::optional<QFont> DialoghiQt::mostraCarattere(QWidget *genitore, const QFont &iniziale)
+{
+    bool ok = false;
+    const QFont scelto = QFontDialog::getFont(&ok, iniziale, genitore);
+    return ok ? std::optional<QFont>(scelto) : std::nullopt;
+}
+
+std::optional<QColor> DialoghiQt::mostraColore(QWidget *genitore, const QColor &iniziale)
+{
+    const QColor scelto = QColorDialog::getColor(iniziale, genitore);
+    return scelto.isValid() ? std::optional<QColor>(scelto) : std::nullopt;
+}

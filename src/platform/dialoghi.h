@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// A message box: text, title, icon, buttons and default button.
+struct Messaggio
+{
+    QString testo;
+    QString titolo; // empty: the application's title
+    QMessageBox::Icon icona = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons pulsanti = QMessageBox::Ok;
+    QMessageBox::StandardButton predefinito = QMessageBox::NoButton;
+};
+
+// An open or save file chooser.
+struct RichiestaFile
+{
+    QString titolo;
+    QString cartella;     // where it starts
+    QString nomeProposto; // preset file name, may be empty
+    QStringList filtri;   // "description (*.ext)"
+    bool chiediSovrascrittura = true; // save only
+};
+
+struct RispostaFile
+{
+    QString percorso;     // empty: cancelled
+    QString filtroScelto;
+};
+
+// Every modal dialog of the program goes through here, so that tests can answer in advance.
+// It also remembers the folder of the last file chosen in this run.
+class Dialoghi
+{
+public:
+    virtual ~Dialoghi() = default;
+
+    RispostaFile apriFile(QWidget *genitore, const RichiestaFile &richiesta);
+    RispostaFile salvaFile(QWidget *genitore, const RichiestaFile &richiesta);
+    QMessageBox::StandardButton messaggio(QWidget *genitore, const Messaggio &messaggio);
+    std::optional<QFont> scegliCarattere(QWidget *genitore, const QFont &iniziale);
+    std::optional<QColor> scegliColore(QWidget *genitore, const QColor &iniziale);
+
+    // The folder of the last file chosen in this run, else the user's documents folder.
+    QString cartellaRecente() const;
+    void ricordaFile(const QString &percorso);
+
+    static QString titoloApplicazione();
+
+protected:
+    virtual RispostaFile mostraApri(QWidget *genitore, const RichiestaFile &richiesta) = 0;
+    virtual RispostaFile mostraSalva(QWidget *genitore, const RichiestaFile &richiesta) = 0;
+    virtual QMessageBox::StandardButton mostraMessaggio(QWidget *genitore, const Messaggio &messaggio) = 0;
+    virtual std::optional<QFont> mostraCarattere(QWidget *genitore, const QFont &iniziale) = 0;
+    virtual std::optional<QColor> mostraColore(QWidget *genitore, const QColor &iniziale) = 0;
+
+private:
+    QString m_cartellaRecente;
+};
+
+// The real dialogs of Qt.
+class DialoghiQt : public Dialoghi
+{
+protected:
+    RispostaFile mostraApri(QWidget *genitore, const RichiestaFile &richiesta) override;
+    RispostaFile mostraSalva(QWidget *genitore, const RichiestaFile &richiesta) override;
+    QMessageBox::StandardButton mostraMessaggio(QWidget *genitore, const Messaggio &messaggio) override;
+    std::optional<QFont> mostraCarattere(QWidget *genitore, const QFont &iniziale) override;
+    std::optional<QColor> mostraColore(QWidget *genitore, const QColor &iniziale) override;
+};

@@ -1,0 +1,32 @@
+#include "finestre.h"
+
+void FinestreCaricate::registra(QWidget *finestra)
+{
+    if (!finestra || elenco().contains(finestra))
+        return;
+    m_finestre.append(finestra);
+    connect(finestra, &QObject::destroyed, this, [this] {
+        m_finestre.removeIf([](const QPointer<QWidget> &f) { return f.isNull(); });
+    });
+}
+
+QList<QWidget *> FinestreCaricate::elenco() const
+{
+    QList<QWidget *> vive;
+    for (const QPointer<QWidget> &finestra : m_finestre) {
+        if (finestra)
+            vive.append(finestra.data());
+    }
+    return vive;
+}
+
+bool FinestreCaricate::chiudiTutte()
+{
+    const QList<QWidget *> finestre = elenco();
+    for (qsizetype n = finestre.size() - 1; n >= 0; --n) {
+        QPointer<QWidget> finestra = finestre.at(n);
+        if (finestra && !finestra->close())
+            return false;
+    }
+    return true;
+}

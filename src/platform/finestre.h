@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+// The windows the program has loaded, in loading order; the main window, loaded first, is at
+// position 0. A window leaves the list when it is destroyed.
+class FinestreCaricate : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    void registra(QWidget *finestra);
+    QList<QWidget *> elenco() const;
+    int conta() const { return static_cast<int>(elenco().size()); }
+
+    // Closes every window from the most recently loaded back to the second, then the first.
+    // Stops, returning false, when a window refuses to close.
+    bool chiudiTutte();
+
+private:
+    QList<QPointer<QWidget>> m_finestre;
+};
+
+// Shows the window a pointer holds, bringing it to the front, or loads a new one with `crea`
+// (which returns a top-level window that deletes itself on close) and registers it.
+template<typename Finestra, typename Crea>
+Finestra *mostraFinestra(QPointer<Finestra> &finestra, FinestreCaricate &finestre, Crea crea)
+{
+    if (!finestra) {
+        finestra = crea();
+        finestre.registra(finestra);
+    }
+    finestra->show();
+    finestra->raise();
+    finestra->activateWindow();
+    return finestra;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+
+// Pictures in a fixed order, addressed by position from 1 and by key.
+class ImageList
+{
+public:
+    void add(const QString &chiave, const QIcon &immagine);
+    // Loads each picture from a resource path; the key is the file's base name.
+    static ImageList daRisorse(const QStringList &percorsi);
+
+    int count() const { return static_cast<int>(m_voci.size()); }
+    // A null icon for a position or key that the list does not hold.
+    QIcon picture(int posizione) const;
+    QIcon picture(const QString &chiave) const;
+    QString key(int posizione) const;
+
+private:
+    struct Voce
+    {
+        QString chiave;
+        QIcon immagine;
+    };
+    QList<Voce> m_voci;
+};

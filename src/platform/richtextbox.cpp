@@ -1,0 +1,221 @@
+#include "richtextbox.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool separatore(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+} // namespace
+
+RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
+{
+    setObjectName(u"RichTextBox1"_s);
+    setAcceptRichText(false);
+    setFont(fontPredefinito());
+    document()->setDefaultFont(fontPredefinito());
+}
+
+QFont RichTextBox::fontPredefinito()
+{
+    QFont font(u"Arial"_s);
+    font.setFamilies({u"Arial"_s, u"Liberation Sans"_s});
+    font.setPointSizeF(9.75);
+    return font;
+}
+
+void RichTextBox::setText(const QString &testo)
+{
+    QString righe = testo;
+    righe.replace(u"\r\n"_s, u"\n"_s);
+    righe.replace(u'\r', u'\n');
+    document()->setPlainText(righe);
+    setCurrentCharFormat(QTextCharFormat());
+}
+
+QString RichTextBox::text() const
+{
+    const QString grezzo = document()->toRawText();
+    QString vista;
+    vista.reserve(grezzo.size() + grezzo.size() / 16);
+    for (const QChar c : grezzo) {
+        if (separatore(c))
+            vista += u"\r\n"_s;
+        else
+            vista += c;
+    }
+    return vista;
+}
+
+int RichTextBox::textLength() const
+{
+    return aVista(document()->characterCount() - 1);
+}
+
+int RichTextBox::aVista(int posizioneDocumento) const
+{
+    const QString grezzo = document()->toRawText();
+    const int fine = std::min<int>(posizioneDocumento, static_cast<int>(grezzo.size()));
+    int vista = 0;
+    for (int i = 0; i < fine; ++i)
+        vista += separatore(grezzo.at(i)) ? 2 : 1;
+    return vista;
+}
+
+int RichTextBox::aDocumento(int posizioneVista) const
+{
+    const QString grezzo = document()->toRawText();
+    int vista = 0;
+    int i = 0;
+    while (i < grezzo.size() && vista < posizioneVista) {
+        vista += separatore(grezzo.at(i)) ? 2 : 1;
+        ++i;
+    }
+    return std::clamp(i, 0, document()->characterCount() - 1);
+}
+
+void RichTextBox::setSelStart(int posizione)
+{
+    QTextCursor cursore = textCursor();
+    cursore.setPosition(aDocumento(std::max(0, posizione)));
+    setTextCursor(cursore);
+}
+
+int RichTextBox::selStart() const
+{
+    return aVista(textCursor().selectionStart());
+}
+
+void RichTextBox::setSelLength(int lunghezza)
+{
+    QTextCursor cursore = textCursor();
+    const int inizio = cursore.selectionStart();
+    cursore.setPosition(inizio);
+    cursore.setPosition(aDocumento(aVista(inizio) + std::max(0, lunghezza)), QTextCursor::KeepAnchor);
+    setTextCursor(cursore);
+}
+
+int RichTextBox::selLength() const
+{
+    const QTextCursor cursore = textCursor();
+    return aVista(cursore.selectionEnd()) - aVista(cursore.selectionStart());
+}
+
+std::optional<bool> RichTextBox::statoSelezione(bool (*attributo)(const QTextCharFormat &)) const
+{
+    const QTextCursor cursore = textCursor();
+    if (!cursore.hasSelection())
+        return attributo(currentCharFormat());
+
+    const int inizio = cursore.selectionStart();
+    const int fine = cursore.selectionEnd();
+    std::optional<bool> stato;
+    for (QTextBlock blocco = document()->findBlock(inizio); blocco.isValid() && blocco.position() < fine;
+         blocco = blocco.next()) {
+        for (auto it = blocco.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frammento = it.fragment();
+            if (frammento.position() + frammento.length() <= inizio || frammento.position() >= fine)
+                continue;
+            const bool valore = attributo(frammento.charFormat());
+            if (stato && *stato != valore)
+                return std::nullopt;
+            stato = valore;
+        }
+    }
+    // A selection of paragraph ends only: judge by the format at its start.
+    return stato ? stato : std::optional<bool>(attributo(cursore.charFormat()));
+}
+
+void RichTextBox::unisciFormato(const QTextCharFormat &formato)
+{
+    mergeCurrentCharFormat(formato);
+}
+
+void RichTextBox::setSelUnderline(bool attivo)
+{
+    QTextCharFormat formato;
+    formato.setFontUnderline(attivo);
+    unisciFormato(formato);
+}
+
+std::optional<bool> RichTextBox::selUnderline() const
+{
+    return statoSelezione([](const QTextCharFormat &f) { return f.fontUnderline(); });
+}
+
+void RichTextBox::setSelBold(bool attivo)
+{
+    QTextCharFormat formato;
+    formato.setFontWeight(attivo ? QFont::Bold : QFont::Normal);
+    unisciFormato(formato);
+}
+
+std::optional<bool> RichTextBox::selBold() const
+{
+    return statoSelezione([](const QTextCharFormat &f) { return f.fontWeight() >= QFont::DemiBold; });
+}
+
+void RichTextBox::setSelItalic(bool attivo)
+{
+    QTextCharFormat formato;
+    formato.setFontItalic(attivo);
+    unisciFormato(formato);
+}
+
+std::optional<bool> RichTextBox::selItalic() const
+{
+    return statoSelezione([](const QTextCharFormat &f) { return f.fontItalic(); });
+}
+
+void RichTextBox::setSelFontName(const QString &nome)
+{
+    QTextCharFormat formato;
+    formato.setFontFamilies(QStringList{nome});
+    unisciFormato(formato);
+}
+
+void RichTextBox::setSelFontSize(float punti)
+{
+    if (!(punti > 0.0f))
+        return;
+    QTextCharFormat formato;
+    formato.setFontPointSize(punti);
+    unisciFormato(formato);
+}
+
+void RichTextBox::setSelColor(const QColor &colore)
+{
+    QTextCharFormat formato;
+    formato.setForeground(colore);
+    unisciFormato(formato);
+}
+
+QColor RichTextBox::selColor() const
+{
+    const QBrush primoPiano = currentCharFormat().foreground();
+    return primoPiano.style() == Qt::NoBrush ? palette().color(QPalette::Text) : primoPiano.color();
+}
+
+void RichTextBox::setSelAlignment(int codice)
+{
+    switch (codice) {
+    case 0:
+        setAlignment(Qt::AlignLeft);
+        break;
+    case 1:
+        setAlignment(Qt::AlignRight);
+        break;
+    case 2:
+        setAlignment(Qt::AlignHCenter);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,29 @@
+#include "twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace twips {
+
+namespace {
+double dpi()
+{
+    const QScreen *schermo = QGuiApplication::primaryScreen();
+    const double valore = schermo ? schermo->logicalDotsPerInchY() : 96.0;
+    return valore > 0 ? valore : 96.0;
+}
+} // namespace
+
+int px(int twips)
+{
+    return static_cast<int>(std::lround(twips * dpi() / 1440.0));
+}
+
+int daPx(int pixel)
+{
+    return static_cast<int>(std::lround(pixel * 1440.0 / dpi()));
+}
+
+} // namespace twips

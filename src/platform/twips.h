@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Places and sizes are given in twips (1/1440 inch); the screen works in logical pixels.
+namespace twips {
+
+// Twips to logical pixels at the primary screen's logical DPI (96 when there is no screen).
+int px(int twips);
+// Logical pixels to twips, the reverse conversion.
+int daPx(int pixel);
+
+inline QSize size(int larghezza, int altezza) { return {px(larghezza), px(altezza)}; }
+inline QPoint punto(int sinistra, int alto) { return {px(sinistra), px(alto)}; }
+inline QRect rect(int sinistra, int alto, int larghezza, int altezza)
+{
+    return {punto(sinistra, alto), size(larghezza, altezza)};
+}
+
+} // namespace twips

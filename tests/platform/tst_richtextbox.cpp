@@ -1,0 +1,183 @@
+#include "ingressiprova.h"
+#include "registratori.h"
+#include "richtextbox.h"
+#include "ricalcola.h"
+
+#include <QFontInfo>
+#include <QLocale>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The runs of the document that carry the underline, in order.
+QStringList sottolineati(const QTextDocument &documento)
+{
+    QStringList testi;
+    for (QTextBlock blocco = documento.begin(); blocco.isValid(); blocco = blocco.next()) {
+        for (auto it = blocco.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().fontUnderline())
+                testi << it.fragment().text();
+        }
+    }
+    return testi;
+}
+
+} // namespace
+
+class TestRichTextBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void testoInVistaCrLf_data();
+    void testoInVistaCrLf();
+    void selezioneContaNellaVista_data();
+    void selezioneContaNellaVista();
+    void scritturaCancellaIlFormato();
+    void statoMistoDellaSelezione();
+    void ricalcolaSottolineaSoloITitoli();
+    void fontPredefinito();
+    void allineamento();
+};
+
+void TestRichTextBox::testoInVistaCrLf_data()
+{
+    QTest::addColumn<QString>("scritto");
+    QTest::addColumn<QString>("letto");
+
+    QTest::newRow("CR LF kept, the last one too") << u"a\r\nb\r\n"_s << u"a\r\nb\r\n"_s;
+    QTest::newRow("CR alone ends a line") << u"a\rb"_s << u"a\r\nb"_s;
+    QTest::newRow("LF alone ends a line") << u"a\nb"_s << u"a\r\nb"_s;
+    QTest::newRow("empty lines") << u"\r\n\r\nx"_s << u"\r\n\r\nx"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("bullets and accents") << u"\u2022 Velocità 2.5\u00B7Tc"_s << u"\u2022 Velocità 2.5\u00B7Tc"_s;
+}
+
+void TestRichTextBox::testoInVistaCrLf()
+{
+    QFETCH(QString, scritto);
+    QFETCH(QString, letto);
+
+    RichTextBox box;
+    box.setText(scritto);
+    QCOMPARE(box.text(), letto);
+    QCOMPARE(box.textLength(), letto.size());
+}
+
+void TestRichTextBox::selezioneContaNellaVista_data()
+{
+    QTest::addColumn<int>("inizio");
+    QTest::addColumn<int>("lunghezza");
+    QTest::addColumn<QString>("selezionato");
+
+    // "ab\r\ncd\r\nef": each CR LF counts two positions.
+    QTest::newRow("second line") << 4 << 2 << u"cd"_s;
+    QTest::newRow("third line") << 8 << 2 << u"ef"_s;
+    QTest::newRow("across a line end") << 1 << 4 << u"b\u2029c"_s;
+    QTest::newRow("length beyond the end is clamped") << 8 << 99 << u"ef"_s;
+    QTest::newRow("start 0, length 99 selects all") << 0 << 99 << u"ab\u2029cd\u2029ef"_s;
+}
+
+void TestRichTextBox::selezioneContaNellaVista()
+{
+    QFETCH(int, inizio);
+    QFETCH(int, lunghezza);
+    QFETCH(QString, selezionato);
+
+    RichTextBox box;
+    box.setText(u"ab\r\ncd\r\nef"_s);
+    box.setSelStart(inizio);
+    QVERIFY(!box.textCursor().hasSelection());
+    box.setSelLength(lunghezza);
+    QCOMPARE(box.textCursor().selectedText(), selezionato);
+    QCOMPARE(box.selStart(), inizio);
+}
+
+void TestRichTextBox::scritturaCancellaIlFormato()
+{
+    RichTextBox box;
+    box.setText(u"abc"_s);
+    box.setSelStart(0);
+    box.setSelLength(3);
+    box.setSelUnderline(true);
+    box.setSelBold(true);
+    box.setSelStart(0);
+
+    box.setText(u"xyz"_s);
+    QVERIFY(sottolineati(*box.document()).isEmpty());
+    box.setSelStart(0);
+    box.setSelLength(3);
+    QCOMPARE(box.selBold(), std::optional<bool>(false));
+    QCOMPARE(box.selUnderline(), std::optional<bool>(false));
+}
+
+void TestRichTextBox::statoMistoDellaSelezione()
+{
+    RichTextBox box;
+    box.setText(u"grassetto normale"_s);
+    box.setSelStart(0);
+    box.setSelLength(9);
+    box.setSelBold(true);
+
+    box.setSelStart(0);
+    box.setSelLength(17);
+    QCOMPARE(box.selBold(), std::nullopt);
+    box.setSelLength(9);
+    QCOMPARE(box.selBold(), std::optional<bool>(true));
+    box.setSelStart(10);
+    box.setSelLength(7);
+    QCOMPARE(box.selBold(), std::optional<bool>(false));
+}
+
+void TestRichTextBox::ricalcolaSottolineaSoloITitoli()
+{
+    QLocale::setDefault(QLocale(u"it_IT"_s));
+    IngressiProva ingressi;
+    RichTextBox box;
+    PannelliProva pannelli;
+    QCOMPARE(Ricalcola(ingressi, box, pannelli, QDateTime::currentDateTime()), std::nullopt);
+
+    QCOMPARE(sottolineati(*box.document()),
+             (QStringList{u"Caratteristiche del fabbricato"_s, u"Caratteristiche del terreno"_s}));
+    QCOMPARE(box.textCursor().position(), 0);
+    QVERIFY(!box.textCursor().hasSelection());
+    QVERIFY(box.text().endsWith(u"doppia risonanza.\r\n"_s));
+
+    // A second recompute replaces the text and underlines afresh, nothing more.
+    Ricalcola(ingressi, box, pannelli, QDateTime::currentDateTime());
+    QCOMPARE(sottolineati(*box.document()).size(), 2);
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestRichTextBox::fontPredefinito()
+{
+    RichTextBox box;
+    QCOMPARE(box.document()->defaultFont().pointSizeF(), 9.75);
+    const QString famiglia = QFontInfo(box.document()->defaultFont()).family();
+    QVERIFY2(famiglia == u"Arial" || famiglia == u"Liberation Sans", qPrintable(famiglia));
+}
+
+void TestRichTextBox::allineamento()
+{
+    RichTextBox box;
+    box.setText(u"uno\r\ndue\r\ntre"_s);
+    box.setSelStart(1);
+    box.setSelLength(5); // touches "uno" and "due"
+    box.setSelAlignment(1);
+    QCOMPARE(box.document()->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QCOMPARE(box.document()->findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
+    QVERIFY(!(box.document()->findBlockByNumber(2).blockFormat().alignment() & Qt::AlignRight));
+    box.setSelAlignment(0);
+    QCOMPARE(box.document()->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignLeft);
+}
+
+QTEST_MAIN(TestRichTextBox)
+#include "tst_richtextbox.moc"
