@@ -18,7 +18,7 @@ packages=(
   libreoffice-writer-nogui unrtf pandoc poppler-utils
 )
 if [[ "${1:-}" == "--dev" ]]; then
-  packages+=(xvfb xauth imagemagick clang libclang-rt-14-dev)
+  packages+=(xvfb xauth imagemagick xdotool clang libclang-rt-14-dev librsvg2-bin)
 fi
 
 missing=()

@@ -26,4 +26,11 @@ int daPx(int pixel)
     return static_cast<int>(std::lround(pixel * 1440.0 / dpi()));
 }
 
+QSize areaCliente(int larghezzaEsterna, int altezzaEsterna)
+{
+    constexpr int bordo = 60;
+    constexpr int titolo = 345;
+    return size(larghezzaEsterna - 2 * bordo, altezzaEsterna - 2 * bordo - titolo);
+}
+
 } // namespace twips

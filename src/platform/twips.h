@@ -19,4 +19,9 @@ inline QRect rect(int sinistra, int alto, int larghezza, int altezza)
     return {punto(sinistra, alto), size(larghezza, altezza)};
 }
 
+// The client area of a window whose outer size (frame and title bar included) is given.
+// The frame is taken as 60 twips each side and the title bar as 345 twips (4 and 23 logical
+// pixels), the usual size of a sizable frame; Qt cannot tell the frame before the window is shown.
+QSize areaCliente(int larghezzaEsterna, int altezzaEsterna);
+
 } // namespace twips

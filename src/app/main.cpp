@@ -1,0 +1,42 @@
+#include "ambiente.h"
+#include "dialoghi.h"
+#include "finestre.h"
+#include "frmprincipale.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QStyleFactory>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(Dialoghi::titoloApplicazione());
+    QApplication::setDesktopFileName(u"doppia-risonanza"_s);
+    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    QApplication::setWindowIcon(QIcon(u":/icona.svg"_s));
+
+    // Numbers and dates follow the user's locale; a system without one (C/POSIX) gets the
+    // Italian conventions of the interface rather than the bare C locale.
+    if (QLocale::system().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+
+    // The interface is Italian: Qt's own buttons and dialogs too ("Sì", "Annulla").
+    QTranslator traduzioneQt;
+    if (traduzioneQt.load(QLocale(QLocale::Italian, QLocale::Italy), u"qtbase"_s, u"_"_s,
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traduzioneQt);
+
+    StatoCondiviso stato;
+    DialoghiQt dialoghi;
+    FinestreCaricate finestre;
+    Ambiente ambiente{stato, dialoghi, finestre};
+
+    auto *principale = new FrmPrincipale(ambiente);
+    finestre.registra(principale);
+    principale->show();
+    return QApplication::exec();
+}

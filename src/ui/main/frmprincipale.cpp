@@ -1,0 +1,594 @@
+#include "frmprincipale.h"
+
+#include "barrastato.h"
+#include "catalogo.h"
+#include "dialoghi.h"
+#include "eventi.h"
+#include "filtronumerico.h"
+#include "finestre.h"
+#include "numeri.h"
+#include "picturebox.h"
+#include "richtextbox.h"
+#include "ricalcola.h"
+#include "testi.h"
+#include "twips.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString acciaio = u"acciaio"_s;
+const QString calcestruzzo = u"calcestruzzo armato"_s;
+const QString altraTipologia = u"altra tipologia"_s;
+
+constexpr int altezzaToolbar = 660; // twips, docked at the top: the frames' places count from the client's top
+
+QFont fontControlli()
+{
+    QFont font(u"MS Sans Serif"_s);
+    font.setFamilies({u"MS Sans Serif"_s, u"Liberation Sans"_s, u"DejaVu Sans"_s});
+    font.setPointSizeF(8.25);
+    // Explicit, so that controls inside the bold-captioned frames do not inherit the bold.
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+// A place in twips within the window's client area, made relative to the central widget.
+QRect sottoToolbar(int sinistra, int alto, int larghezza, int altezza)
+{
+    return twips::rect(sinistra, alto - altezzaToolbar, larghezza, altezza);
+}
+
+QLabel *etichetta(QWidget *genitore, const QString &testo, int sinistra, int alto, int larghezzaACapo = 0)
+{
+    auto *label = new QLabel(testo, genitore);
+    label->setFont(fontControlli());
+    label->move(twips::punto(sinistra, alto));
+    if (larghezzaACapo > 0) {
+        label->setWordWrap(true);
+        label->setFixedWidth(twips::px(larghezzaACapo));
+    }
+    label->adjustSize();
+    return label;
+}
+
+QComboBox *comboModificabile(QWidget *genitore, const QString &nome, const QStringList &voci, const QString &testo,
+                             const QRect &posto)
+{
+    auto *combo = new QComboBox(genitore);
+    combo->setObjectName(nome);
+    combo->setFont(fontControlli());
+    combo->setEditable(true);
+    // A list of suggestions only: no completion while typing, no entries added on Enter.
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(voci);
+    combo->setEditText(testo);
+    combo->setGeometry(posto);
+    return combo;
+}
+
+QLineEdit *campoVelocita(QWidget *genitore, const QString &nome, const QString &testo, const QRect &posto)
+{
+    auto *campo = new QLineEdit(testo, genitore);
+    campo->setObjectName(nome);
+    campo->setFont(fontControlli());
+    campo->setAlignment(Qt::AlignCenter);
+    campo->setToolTip(u"Modificare valore..."_s);
+    campo->setGeometry(posto);
+    return campo;
+}
+
+QStringList numeriDa1A(int ultimo)
+{
+    QStringList voci;
+    for (int i = 1; i <= ultimo; ++i)
+        voci << QString::number(i);
+    return voci;
+}
+
+} // namespace
+
+FrmPrincipale::FrmPrincipale(Ambiente &ambiente, QWidget *parent)
+    : QMainWindow(parent), m_ambiente(ambiente),
+      ImageList1(ImageList::daRisorse(catalogo::immaginiLitologie())),
+      ImageList2(ImageList::daRisorse({u":/esito/rosso.svg"_s, u":/esito/verde.svg"_s, u":/esito/grigio.svg"_s})),
+      imlToolbarIcons(ImageList::daRisorse({u":/toolbar/apri.svg"_s, u":/toolbar/salva.svg"_s, u":/toolbar/grafico.svg"_s,
+                                            u":/toolbar/relazione.svg"_s, u":/toolbar/aiuto.svg"_s, u":/toolbar/info.svg"_s,
+                                            u":/toolbar/esci.svg"_s}))
+{
+    setObjectName(u"FrmPrincipale"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(u"Verifica doppia risonanza terreno/fabbricato"_s);
+    setWindowIcon(QIcon(u":/icona.svg"_s));
+    // A frame that can be dragged, but no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    setFont(fontControlli());
+
+    creaToolbar();
+    auto *centro = new QWidget(this);
+    setCentralWidget(centro);
+    creaFabbricato(centro);
+    creaTerreno(centro);
+
+    StatusBar1 = new BarraStato(this);
+    StatusBar1->setFixedHeight(std::max(twips::px(270), 20));
+    setStatusBar(StatusBar1);
+
+    const QSize cliente = twips::areaCliente(11760, 8415);
+    RichTextBox1 = new RichTextBox(centro);
+    // The box reaches down to the status bar: the client area is smaller than the box's
+    // nominal height, and a scroll bar hidden under the status bar could not be used.
+    const QRect posto = sottoToolbar(0, 3240, 11775, 4935);
+    const int spazio = cliente.height() - twips::px(altezzaToolbar) - StatusBar1->height() - posto.top();
+    RichTextBox1->setGeometry(posto.left(), posto.top(), std::min(posto.width(), cliente.width()),
+                              std::min(posto.height(), spazio));
+
+    creaPulsantiNascosti();
+    collegaEventi();
+
+    setTabOrder(cmbAltezza, cboStruttura);
+    setTabOrder(cboStruttura, cboProf);
+    setTabOrder(cboProf, cmbLitoSup);
+    setTabOrder(cmbLitoSup, txtVs);
+    setTabOrder(txtVs, cmbLitoBedrock);
+    setTabOrder(cmbLitoBedrock, txtVs1);
+    setTabOrder(txtVs1, RichTextBox1);
+    setTabOrder(RichTextBox1, cmdOpzioni);
+    setTabOrder(cmdOpzioni, cmdTerreno);
+
+    resize(cliente);
+    if (const QScreen *schermo = screen()) {
+        const QRect disponibile = schermo->availableGeometry();
+        move(disponibile.center() - QPoint(cliente.width() / 2, cliente.height() / 2));
+    }
+
+    Form_Load();
+    cmbAltezza->setFocus(Qt::OtherFocusReason);
+}
+
+FrmPrincipale::~FrmPrincipale() = default;
+
+void FrmPrincipale::Form_Load()
+{
+    m_ambiente.stato.C1 = 0.05f;
+    m_ambiente.stato.AltezzaH = 8.0f;
+    RichTextBox1->setText(testi::benvenuto());
+}
+
+void FrmPrincipale::creaToolbar()
+{
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->setObjectName(u"Toolbar1"_s);
+    Toolbar1->setMovable(false);
+    Toolbar1->setFloatable(false);
+    Toolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setFixedHeight(twips::px(altezzaToolbar));
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+
+    struct Pulsante
+    {
+        const char16_t *didascalia;
+        const char16_t *chiave;
+        bool separatoreDopo;
+    };
+    const Pulsante pulsanti[] = {
+        {u"Apri", u"apri", false},      {u"Salva", u"salva", true},  {u"Grafico", u"grafico", false},
+        {u"Relazione", u"relazione", true}, {u"Aiuto", u"aiuto", false}, {u"Info", u"info", true},
+        {u"Esci", u"esci", false},
+    };
+    int posizione = 1;
+    for (const Pulsante &p : pulsanti) {
+        QAction *azione = Toolbar1->addAction(imlToolbarIcons.picture(posizione++), QString::fromUtf16(p.didascalia));
+        azione->setObjectName(QString::fromUtf16(p.chiave));
+        if (p.separatoreDopo)
+            Toolbar1->addSeparator();
+    }
+    connect(Toolbar1, &QToolBar::actionTriggered, this, &FrmPrincipale::Toolbar1_ButtonClick);
+}
+
+void FrmPrincipale::creaFabbricato(QWidget *centro)
+{
+    frmFabbricato = new QGroupBox(u"Dati fabbricato"_s, centro);
+    frmFabbricato->setObjectName(u"frmFabbricato"_s);
+    QFont grassetto = fontControlli();
+    grassetto.setBold(true);
+    frmFabbricato->setFont(grassetto);
+    frmFabbricato->setGeometry(sottoToolbar(120, 840, 3735, 2295));
+
+    auto *disegno = new PictureBox(frmFabbricato);
+    disegno->setObjectName(u"imgFabbricato"_s);
+    disegno->setFrameStyle(QFrame::NoFrame);
+    disegno->setPicture(QIcon(u":/fabbricato.svg"_s));
+    disegno->setGeometry(twips::rect(120, 360, 1305, 1305));
+
+    etichetta(frmFabbricato, u"Altezza fabbricato (H)"_s, 1680, 360);
+    cmbAltezza = comboModificabile(frmFabbricato, u"cmbAltezza"_s, numeriDa1A(40), u"8"_s,
+                                   twips::rect(1680, 720, 615, 315));
+    etichetta(frmFabbricato, u"m"_s, 2400, 840);
+    etichetta(frmFabbricato, u"da piano fondazione"_s, 1680, 1080, 1080);
+
+    cmdOpzioni = new QPushButton(frmFabbricato);
+    cmdOpzioni->setObjectName(u"cmdOpzioni"_s);
+    cmdOpzioni->setIcon(QIcon(u":/ingranaggio.svg"_s));
+    cmdOpzioni->setIconSize(twips::size(300, 300));
+    cmdOpzioni->setToolTip(u"Personalizza coefficiente C1"_s);
+    cmdOpzioni->setGeometry(twips::rect(3120, 960, 375, 375));
+    connect(cmdOpzioni, &QPushButton::clicked, this, &FrmPrincipale::cmdOpzioni_Click);
+
+    etichetta(frmFabbricato, u"Struttura a telaio in"_s, 120, 1860);
+    cboStruttura = comboModificabile(frmFabbricato, u"cboStruttura"_s, {calcestruzzo, acciaio, altraTipologia},
+                                     altraTipologia, twips::rect(1560, 1800, 2055, 315));
+}
+
+void FrmPrincipale::creaTerreno(QWidget *centro)
+{
+    frmTerreno = new QGroupBox(u"Dati terreno (a 2 strati)"_s, centro);
+    frmTerreno->setObjectName(u"frmTerreno"_s);
+    QFont grassetto = fontControlli();
+    grassetto.setBold(true);
+    frmTerreno->setFont(grassetto);
+    frmTerreno->setGeometry(sottoToolbar(4050, 840, 7575, 2295));
+
+    etichetta(frmTerreno, u"profondità (m) del piano di separazione"_s, 240, 360, 1095);
+    cboProf = comboModificabile(frmTerreno, u"cboProf"_s, numeriDa1A(100), u"10"_s, twips::rect(240, 1050, 735, 315));
+    // Wrapped short of the layer pictures that start at 1560.
+    etichetta(frmTerreno, u"da piano fondazione"_s, 240, 1440, 1290);
+
+    imgPrimoStrato = new PictureBox(frmTerreno);
+    imgPrimoStrato->setObjectName(u"imgPrimoStrato"_s);
+    imgPrimoStrato->setGeometry(twips::rect(1560, 480, 735, 735));
+    imgPrimoStrato->setPicture(ImageList1.picture(1));
+    imgSecondoStrato = new PictureBox(frmTerreno);
+    imgSecondoStrato->setObjectName(u"imgSecondoStrato"_s);
+    imgSecondoStrato->setGeometry(twips::rect(1560, 1200, 735, 735));
+    imgSecondoStrato->setPicture(ImageList1.picture(4));
+
+    // The separation plane along the top edge of the lower picture.
+    auto *piano = new QFrame(frmTerreno);
+    piano->setObjectName(u"linSeparazione"_s);
+    piano->setFrameStyle(QFrame::HLine | QFrame::Plain);
+    piano->setGeometry(twips::px(1560), twips::px(1200), twips::px(720) + 1, 1);
+
+    auto *freccia = new PictureBox(frmTerreno);
+    freccia->setObjectName(u"imgFreccia"_s);
+    freccia->setFrameStyle(QFrame::NoFrame);
+    freccia->setPicture(QIcon(u":/freccia.svg"_s));
+    freccia->setGeometry(twips::rect(960, 1020, 555, 315));
+
+    etichetta(frmTerreno, u"Primo strato supeficiale"_s, 2400, 480);
+    cmbLitoSup = comboModificabile(frmTerreno, u"cmbLitoSup"_s, catalogo::nomi(), catalogo::litologie().at(0).nome,
+                                   twips::rect(2400, 705, 3255, 315));
+    QLabel *secondo = etichetta(frmTerreno, u"Secondo strato - bedrock-like"_s, 2355, 1320);
+    secondo->setAlignment(Qt::AlignHCenter);
+    secondo->setFixedWidth(twips::px(3255 + 90));
+    cmbLitoBedrock = comboModificabile(frmTerreno, u"cmbLitoBedrock"_s, catalogo::nomi(),
+                                       catalogo::litologie().at(3).nome, twips::rect(2400, 1560, 3255, 315));
+
+    etichetta(frmTerreno, u"Vs orientativa"_s, 5760, 480);
+    txtVs = campoVelocita(frmTerreno, u"txtVs"_s, u"100"_s, twips::rect(5760, 720, 855, 285));
+    etichetta(frmTerreno, u" (m/s)"_s, 6720, 720);
+    etichetta(frmTerreno, u"Vs orientativa"_s, 5760, 1320);
+    txtVs1 = campoVelocita(frmTerreno, u"txtVs1"_s, u"300"_s, twips::rect(5760, 1560, 855, 285));
+    etichetta(frmTerreno, u" (m/s)"_s, 6720, 1560);
+
+    cmdTerreno = new QPushButton(frmTerreno);
+    cmdTerreno->setObjectName(u"cmdTerreno"_s);
+    cmdTerreno->setIcon(QIcon(u":/domanda.svg"_s));
+    cmdTerreno->setIconSize(twips::size(210, 210));
+    cmdTerreno->setFlat(true);
+    cmdTerreno->setGeometry(twips::rect(7200, 180, 255, 255));
+    connect(cmdTerreno, &QPushButton::clicked, this, &FrmPrincipale::cmdTerreno_Click);
+}
+
+void FrmPrincipale::creaPulsantiNascosti()
+{
+    auto nascosto = [this](const QString &nome, const QString &didascalia, void (FrmPrincipale::*gestore)()) {
+        auto *pulsante = new QPushButton(didascalia, this);
+        pulsante->setObjectName(nome);
+        pulsante->hide();
+        connect(pulsante, &QPushButton::clicked, this, gestore);
+        return pulsante;
+    };
+    cmdCalcola = nascosto(u"cmdCalcola"_s, u"calcola"_s, &FrmPrincipale::cmdCalcola_Click);
+    cmdApri = nascosto(u"cmdApri"_s, u"apri"_s, &FrmPrincipale::cmdApri_Click);
+    cmdSalvaDati = nascosto(u"cmdSalvaDati"_s, u"salva dati"_s, &FrmPrincipale::cmdSalvaDati_Click);
+    cmdGrafico = nascosto(u"cmdGrafico"_s, u"Grafico"_s, &FrmPrincipale::cmdGrafico_Click);
+    cmdEsci = nascosto(u"cmdEsci"_s, u"esci"_s, &FrmPrincipale::cmdEsci_Click);
+    txtTest = new QLineEdit(u"Text1"_s, this);
+    txtTest->setObjectName(u"txtTest"_s);
+    txtTest->hide();
+}
+
+void FrmPrincipale::collegaEventi()
+{
+    connect(cmbAltezza, &QComboBox::activated, this, &FrmPrincipale::cmbAltezza_Click);
+    connect(cboStruttura, &QComboBox::activated, this, &FrmPrincipale::cboStruttura_Click);
+    connect(cboProf, &QComboBox::activated, this, &FrmPrincipale::cboProf_Click);
+    connect(cmbLitoSup, &QComboBox::activated, this, &FrmPrincipale::cmbLitoSup_Click);
+    connect(cmbLitoBedrock, &QComboBox::activated, this, &FrmPrincipale::cmbLitoBedrock_Click);
+    connect(txtVs, &QLineEdit::textChanged, this, &FrmPrincipale::txtVs_Change);
+    connect(txtVs1, &QLineEdit::textChanged, this, &FrmPrincipale::txtVs1_Change);
+
+    eventi::suFocusOut(cmbAltezza, [this] { cmbAltezza_LostFocus(); });
+    eventi::suFocusIn(cboStruttura, [this] { cboStruttura_GotFocus(); });
+    eventi::suFocusOut(cboProf, [this] { cboProf_LostFocus(); });
+
+    eventi::suTasto(cmbAltezza, [this](int &k) { cmbAltezza_KeyPress(k); });
+    eventi::suTasto(cboStruttura, [this](int &k) { cboStruttura_KeyPress(k); });
+    eventi::suTasto(cboProf, [this](int &k) { cboProf_KeyPress(k); });
+    eventi::suTasto(cmbLitoSup, [this](int &k) { cmbLitoSup_KeyPress(k); });
+    eventi::suTasto(txtVs, [this](int &k) { txtVs_KeyPress(k); });
+    eventi::suTasto(cmbLitoBedrock, [this](int &k) { cmbLitoBedrock_KeyPress(k); });
+    eventi::suTasto(txtVs1, [this](int &k) { txtVs1_KeyPress(k); });
+}
+
+// --- Ingressi -----------------------------------------------------------------------------------
+
+QString FrmPrincipale::testoAltezza() const { return cmbAltezza->currentText(); }
+QString FrmPrincipale::testoStruttura() const { return cboStruttura->currentText(); }
+QString FrmPrincipale::testoProf() const { return cboProf->currentText(); }
+QString FrmPrincipale::testoLitoSup() const { return cmbLitoSup->currentText(); }
+QString FrmPrincipale::testoLitoBedrock() const { return cmbLitoBedrock->currentText(); }
+QString FrmPrincipale::testoVs() const { return txtVs->text(); }
+QString FrmPrincipale::testoVs1() const { return txtVs1->text(); }
+float FrmPrincipale::C1() const { return m_ambiente.stato.C1; }
+float FrmPrincipale::AltezzaH() const { return m_ambiente.stato.AltezzaH; }
+
+// --- PannelliStato ------------------------------------------------------------------------------
+
+void FrmPrincipale::scriviTesto(int pannello, const QString &testo)
+{
+    StatusBar1->pannello(pannello)->setText(testo);
+}
+
+void FrmPrincipale::scriviImmagine(int pannello, Disco immagine)
+{
+    StatusBar1->pannello(pannello)->setPicture(ImageList2.picture(static_cast<int>(immagine)));
+}
+
+// --- Commands -----------------------------------------------------------------------------------
+
+void FrmPrincipale::cmdCalcola_Click()
+{
+    Ricalcola(*this, *RichTextBox1, *this, QDateTime::currentDateTime());
+}
+
+void FrmPrincipale::cmdApri_Click()
+{
+}
+
+void FrmPrincipale::cmdSalvaDati_Click()
+{
+}
+
+void FrmPrincipale::cmdGrafico_Click()
+{
+}
+
+void FrmPrincipale::cmdOpzioni_Click()
+{
+}
+
+void FrmPrincipale::cmdTerreno_Click()
+{
+    m_ambiente.dialoghi.messaggio(this, Messaggio{testi::notaStratigrafia(), testi::titoloNotaStratigrafia,
+                                                  QMessageBox::Question, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+void FrmPrincipale::mostraAiuto()
+{
+    m_ambiente.dialoghi.messaggio(this, Messaggio{testi::istruzioniRapide(), testi::titoloIstruzioni,
+                                                  QMessageBox::Question, QMessageBox::Ok, QMessageBox::Ok});
+}
+
+void FrmPrincipale::cmdEsci_Click()
+{
+    m_ambiente.finestre.chiudiTutte();
+}
+
+void FrmPrincipale::Toolbar1_ButtonClick(QAction *pulsante)
+{
+    const QString chiave = pulsante ? pulsante->objectName() : QString();
+    if (chiave == u"apri")
+        cmdApri_Click();
+    else if (chiave == u"salva")
+        cmdSalvaDati_Click();
+    else if (chiave == u"grafico")
+        cmdGrafico_Click();
+    else if (chiave == u"esci")
+        cmdEsci_Click();
+    else if (chiave == u"relazione") {
+        // The report editor opens here.
+    } else if (chiave == u"aiuto")
+        mostraAiuto();
+    else if (chiave == u"info") {
+        // The About dialog opens here.
+    }
+}
+
+// --- Inputs -------------------------------------------------------------------------------------
+
+bool FrmPrincipale::catturaAltezza()
+{
+    const auto altezza = numeri::leggi(cmbAltezza->currentText());
+    if (!altezza) {
+        scriviTesto(5, u"Altezza del fabbricato non valida"_s);
+        return false;
+    }
+    m_ambiente.stato.AltezzaH = *altezza;
+    return true;
+}
+
+void FrmPrincipale::selezionaTesto(QWidget *controllo)
+{
+    controllo->setFocus(Qt::OtherFocusReason);
+    QLineEdit *campo = qobject_cast<QLineEdit *>(controllo);
+    if (auto *combo = qobject_cast<QComboBox *>(controllo))
+        campo = combo->lineEdit();
+    if (campo)
+        campo->setSelection(0, std::min<int>(99, static_cast<int>(campo->text().size())));
+}
+
+void FrmPrincipale::cmbAltezza_Click()
+{
+    if (catturaAltezza())
+        cmdCalcola_Click();
+}
+
+void FrmPrincipale::cmbAltezza_LostFocus()
+{
+    cmbAltezza_Click();
+}
+
+void FrmPrincipale::cmbAltezza_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii != 13)
+        return;
+    KeyAscii = 0;
+    if (!catturaAltezza())
+        return;
+    cmdCalcola_Click();
+    selezionaTesto(cboStruttura);
+}
+
+void FrmPrincipale::impostaC1DaTipologia(const QString &testo)
+{
+    if (testo == acciaio)
+        m_ambiente.stato.C1 = 0.085f;
+    else if (testo == calcestruzzo)
+        m_ambiente.stato.C1 = 0.075f;
+    else if (testo == altraTipologia)
+        m_ambiente.stato.C1 = 0.05f;
+}
+
+void FrmPrincipale::cboStruttura_Click()
+{
+    impostaC1DaTipologia(cboStruttura->currentText());
+    cmdCalcola_Click();
+}
+
+void FrmPrincipale::cboStruttura_GotFocus()
+{
+    cboStruttura_Click();
+}
+
+void FrmPrincipale::cboStruttura_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii != 13)
+        return;
+    KeyAscii = 0;
+    // On Enter every text but the two named types means the other type.
+    const QString testo = cboStruttura->currentText();
+    m_ambiente.stato.C1 = testo == acciaio ? 0.085f : testo == calcestruzzo ? 0.075f : 0.05f;
+    cmdCalcola_Click();
+    selezionaTesto(cboProf);
+}
+
+void FrmPrincipale::cboProf_Click()
+{
+    cmdCalcola_Click();
+}
+
+void FrmPrincipale::cboProf_LostFocus()
+{
+    cmdCalcola_Click();
+}
+
+void FrmPrincipale::cboProf_KeyPress(int &KeyAscii)
+{
+    filtroNumerico(cboProf->currentText(), KeyAscii);
+    if (KeyAscii != 13)
+        return;
+    KeyAscii = 0;
+    cmdCalcola_Click();
+    selezionaTesto(cmbLitoSup);
+}
+
+void FrmPrincipale::txtVs_Change()
+{
+    cmdCalcola_Click();
+}
+
+void FrmPrincipale::txtVs_KeyPress(int &KeyAscii)
+{
+    filtroNumerico(txtVs->text(), KeyAscii);
+    if (KeyAscii != 13)
+        return;
+    KeyAscii = 0;
+    cmdCalcola_Click();
+    selezionaTesto(cmbLitoBedrock);
+}
+
+void FrmPrincipale::txtVs1_Change()
+{
+    cmdCalcola_Click();
+}
+
+void FrmPrincipale::txtVs1_KeyPress(int &KeyAscii)
+{
+    filtroNumerico(txtVs1->text(), KeyAscii);
+    if (KeyAscii != 13)
+        return;
+    KeyAscii = 0;
+    cmdCalcola_Click();
+    selezionaTesto(cmbAltezza);
+}
+
+// --- Lithology selectors ------------------------------------------------------------------------
+
+void FrmPrincipale::applicaLitologia(QComboBox *selettore, QLineEdit *velocita, PictureBox *immagine)
+{
+    const auto riga = catalogo::cerca(selettore->currentText());
+    if (!riga)
+        return;
+    immagine->setPicture(ImageList1.picture(riga->immagine));
+    // A changed text recomputes through the field's change handling before we go on.
+    velocita->setText(riga->velocita);
+}
+
+void FrmPrincipale::cmbLitoSup_Click()
+{
+    applicaLitologia(cmbLitoSup, txtVs, imgPrimoStrato);
+    cmdCalcola_Click();
+}
+
+void FrmPrincipale::cmbLitoBedrock_Click()
+{
+    applicaLitologia(cmbLitoBedrock, txtVs1, imgSecondoStrato);
+    cmdCalcola_Click();
+}
+
+void FrmPrincipale::cmbLitoSup_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii != 13)
+        return;
+    KeyAscii = 0;
+    applicaLitologia(cmbLitoSup, txtVs, imgPrimoStrato);
+    cmdCalcola_Click();
+    selezionaTesto(txtVs);
+}
+
+void FrmPrincipale::cmbLitoBedrock_KeyPress(int &KeyAscii)
+{
+    if (KeyAscii != 13)
+        return;
+    KeyAscii = 0;
+    applicaLitologia(cmbLitoBedrock, txtVs1, imgSecondoStrato);
+    cmdCalcola_Click();
+    selezionaTesto(txtVs1);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ambiente.h"
+#include "imagelist.h"
+#include "ingressi.h"
+#include "uscite.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class BarraStato;
+class PictureBox;
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QToolBar;
+class RichTextBox;
+
+// The main window: the inputs of the verification, the report box, the status bar and the
+// toolbar from which every other window is opened. It is the model of the inputs: their texts
+// live in its controls.
+class FrmPrincipale : public QMainWindow, public Ingressi, private PannelliStato
+{
+    Q_OBJECT
+
+public:
+    explicit FrmPrincipale(Ambiente &ambiente, QWidget *parent = nullptr);
+    ~FrmPrincipale() override;
+
+    // Ingressi: the current inputs.
+    QString testoAltezza() const override;
+    QString testoStruttura() const override;
+    QString testoProf() const override;
+    QString testoLitoSup() const override;
+    QString testoLitoBedrock() const override;
+    QString testoVs() const override;
+    QString testoVs1() const override;
+    float C1() const override;
+    float AltezzaH() const override;
+
+    // Commands, each the Click handling of a (possibly hidden) button.
+    void cmdCalcola_Click(); // Ricalcola
+    void cmdApri_Click();
+    void cmdSalvaDati_Click();
+    void cmdGrafico_Click();
+    void cmdOpzioni_Click();
+    void cmdTerreno_Click();
+    void cmdEsci_Click();
+    void Toolbar1_ButtonClick(QAction *pulsante);
+
+    // The layer selectors apply their text and recompute; other code may set the text first.
+    void cmbLitoSup_Click();
+    void cmbLitoBedrock_Click();
+
+    // Input events.
+    void cmbAltezza_Click();
+    void cmbAltezza_LostFocus();
+    void cmbAltezza_KeyPress(int &KeyAscii);
+    void cboStruttura_Click();
+    void cboStruttura_GotFocus();
+    void cboStruttura_KeyPress(int &KeyAscii);
+    void cboProf_Click();
+    void cboProf_LostFocus();
+    void cboProf_KeyPress(int &KeyAscii);
+    void txtVs_Change();
+    void txtVs_KeyPress(int &KeyAscii);
+    void txtVs1_Change();
+    void txtVs1_KeyPress(int &KeyAscii);
+    void cmbLitoSup_KeyPress(int &KeyAscii);
+    void cmbLitoBedrock_KeyPress(int &KeyAscii);
+
+    RichTextBox *rapporto() const { return RichTextBox1; }
+    const ImageList &immaginiLitologie() const { return ImageList1; }
+    const ImageList &immaginiEsito() const { return ImageList2; }
+
+private:
+    // PannelliStato: the status bar as the recompute writes it.
+    void scriviTesto(int pannello, const QString &testo) override;
+    void scriviImmagine(int pannello, Disco immagine) override;
+
+    void Form_Load();
+    void creaToolbar();
+    void creaFabbricato(QWidget *centro);
+    void creaTerreno(QWidget *centro);
+    void creaPulsantiNascosti();
+    void collegaEventi();
+
+    // Takes the number of the height box into AltezzaH; false, with a notice, when it does not read.
+    bool catturaAltezza();
+    void applicaLitologia(QComboBox *selettore, QLineEdit *velocita, PictureBox *immagine);
+    void impostaC1DaTipologia(const QString &testo);
+    static void selezionaTesto(QWidget *controllo);
+    void mostraAiuto();
+
+    Ambiente &m_ambiente;
+    ImageList ImageList1; // lithology pictures
+    ImageList ImageList2; // verdict discs
+    ImageList imlToolbarIcons;
+
+    QToolBar *Toolbar1 = nullptr;
+    QGroupBox *frmFabbricato = nullptr;
+    QGroupBox *frmTerreno = nullptr;
+    QComboBox *cmbAltezza = nullptr;
+    QComboBox *cboStruttura = nullptr;
+    QComboBox *cboProf = nullptr;
+    QComboBox *cmbLitoSup = nullptr;
+    QComboBox *cmbLitoBedrock = nullptr;
+    QLineEdit *txtVs = nullptr;
+    QLineEdit *txtVs1 = nullptr;
+    PictureBox *imgPrimoStrato = nullptr;
+    PictureBox *imgSecondoStrato = nullptr;
+    QPushButton *cmdOpzioni = nullptr;
+    QPushButton *cmdTerreno = nullptr;
+    RichTextBox *RichTextBox1 = nullptr;
+    BarraStato *StatusBar1 = nullptr;
+
+    // Never shown: they carry commands, as their Click handlers.
+    QPushButton *cmdCalcola = nullptr;
+    QPushButton *cmdApri = nullptr;
+    QPushButton *cmdSalvaDati = nullptr;
+    QPushButton *cmdGrafico = nullptr;
+    QPushButton *cmdEsci = nullptr;
+    QLineEdit *txtTest = nullptr;
+};
