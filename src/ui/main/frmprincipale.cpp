@@ -73,6 +73,10 @@ QComboBox *comboModificabile(QWidget *genitore, const QString &nome, const QStri
     // A list of suggestions only: no completion while typing, no entries added on Enter.
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // Only a pick from the list is a Click: QComboBox would also report a typed text that
+    // matches an entry as activated when the edit field loses the focus or takes Enter.
+    QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
+    QObject::disconnect(combo->lineEdit(), &QLineEdit::returnPressed, combo, nullptr);
     combo->addItems(voci);
     combo->setEditText(testo);
     combo->setGeometry(posto);
@@ -159,7 +163,11 @@ FrmPrincipale::FrmPrincipale(Ambiente &ambiente, QWidget *parent)
     cmbAltezza->setFocus(Qt::OtherFocusReason);
 }
 
-FrmPrincipale::~FrmPrincipale() = default;
+FrmPrincipale::~FrmPrincipale()
+{
+    // Closing moves the focus out of the inputs: no handler may run on a window half gone.
+    m_inChiusura = true;
+}
 
 void FrmPrincipale::Form_Load()
 {
@@ -353,6 +361,8 @@ float FrmPrincipale::AltezzaH() const { return m_ambiente.stato.AltezzaH; }
 
 void FrmPrincipale::scriviTesto(int pannello, const QString &testo)
 {
+    if (m_inChiusura)
+        return;
     StatusBar1->pannello(pannello)->setText(testo);
 }
 
@@ -365,6 +375,8 @@ void FrmPrincipale::scriviImmagine(int pannello, Disco immagine)
 
 void FrmPrincipale::cmdCalcola_Click()
 {
+    if (m_inChiusura)
+        return;
     Ricalcola(*this, *RichTextBox1, *this, QDateTime::currentDateTime());
 }
 

@@ -95,6 +95,7 @@ private:
     void mostraAiuto();
 
     Ambiente &m_ambiente;
+    bool m_inChiusura = false;
     ImageList ImageList1; // lithology pictures
     ImageList ImageList2; // verdict discs
     ImageList imlToolbarIcons;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ambiente.h"
+#include "barrastato.h"
+#include "dialoghiprogrammati.h"
+#include "finestre.h"
+#include "frmprincipale.h"
+#include "richtextbox.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The main window shown and active, with dialogs answered by the test.
+struct FinestraProva
+{
+    StatoCondiviso stato;
+    DialoghiProgrammati dialoghi;
+    FinestreCaricate finestre;
+    Ambiente ambiente{stato, dialoghi, finestre};
+    QPointer<FrmPrincipale> finestra;
+
+    FinestraProva()
+    {
+        finestra = new FrmPrincipale(ambiente);
+        finestre.registra(finestra);
+        finestra->show();
+        finestra->activateWindow();
+    }
+    ~FinestraProva() { delete finestra.data(); }
+
+    bool attiva() { return QTest::qWaitForWindowActive(finestra); }
+
+    template<typename T> T *controllo(const QString &nome) const { return finestra->findChild<T *>(nome); }
+    QComboBox *combo(const QString &nome) const { return controllo<QComboBox>(nome); }
+    QLineEdit *campo(const QString &nome) const { return controllo<QLineEdit>(nome); }
+    QString pannello(int i) const { return controllo<BarraStato>(u"StatusBar1"_s)->pannello(i)->text(); }
+    QIcon immaginePannello(int i) const { return controllo<BarraStato>(u"StatusBar1"_s)->pannello(i)->picture(); }
+    QString rapporto() const { return finestra->rapporto()->text(); }
+
+    // A pick from the combo box's list, as the user makes it with the mouse.
+    static void scegli(QComboBox *combo, const QString &voce)
+    {
+        combo->showPopup();
+        QAbstractItemView *vista = combo->view();
+        const QModelIndex indice = combo->model()->index(combo->findText(voce, Qt::MatchExactly), 0);
+        vista->scrollTo(indice);
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(indice).center());
+    }
+
+    // Replaces the whole text by typing, as the user does after selecting it.
+    static void digita(QWidget *controllo, const QString &testo)
+    {
+        controllo->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(controllo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(controllo, Qt::Key_Delete);
+        QTest::keyClicks(controllo, testo);
+    }
+};

@@ -1,0 +1,569 @@
+#include "finestraprova.h"
+
+#include "catalogo.h"
+#include "numeri.h"
+#include "picturebox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLocale>
+#include <QPushButton>
+#include <QToolBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A plain top-level window registered in the list of loaded windows, noting when it closes.
+class AltraFinestra : public QWidget
+{
+public:
+    AltraFinestra(QStringList &chiuse, const QString &nome) : m_chiuse(chiuse)
+    {
+        setObjectName(nome);
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *evento) override
+    {
+        m_chiuse << objectName();
+        evento->accept();
+    }
+
+private:
+    QStringList &m_chiuse;
+};
+
+} // namespace
+
+class TestFrmPrincipale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(u"it_IT"_s)); }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void avvio();
+    void toolbar();
+    void cicloInvio_data();
+    void cicloInvio();
+    void filtroNumerico_data();
+    void filtroNumerico();
+    void invioSuTestoNonNumerico_data();
+    void invioSuTestoNonNumerico();
+    void altezzaCatturata_data();
+    void altezzaCatturata();
+    void altezzaNonValida();
+    void tipologiaEC1_data();
+    void tipologiaEC1();
+    void perditaFocusProfRicalcola();
+    void catalogo_data();
+    void catalogo();
+    void selettoreScriveVelocitaPrimaDelSuoRicalcolo();
+    void litologiaDigitata_data();
+    void litologiaDigitata();
+    void rapportoModificatoVieneSostituito();
+    void calcoloFallitoResta();
+    void messaggi_data();
+    void messaggi();
+    void esciChiudeDallUltima();
+};
+
+void TestFrmPrincipale::avvio()
+{
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    QCOMPARE(f.finestra->windowTitle(), u"Verifica doppia risonanza terreno/fabbricato"_s);
+    QCOMPARE(f.stato.C1, 0.05f);
+    QCOMPARE(f.stato.AltezzaH, 8.0f);
+    QVERIFY(f.rapporto().startsWith(u"Per cominciare selezionare i dati:\r\n\r\nDati fabbricato:"_s));
+    QVERIFY(!f.rapporto().endsWith(u"\r\n"_s));
+    for (int i = 1; i <= 5; ++i)
+        QCOMPARE(f.pannello(i), QString());
+    QCOMPARE(QApplication::focusWidget(), f.combo(u"cmbAltezza"_s));
+    QCOMPARE(f.combo(u"cmbAltezza"_s)->currentText(), u"8"_s);
+    QCOMPARE(f.combo(u"cboStruttura"_s)->currentText(), u"altra tipologia"_s);
+    QCOMPARE(f.combo(u"cboProf"_s)->currentText(), u"10"_s);
+    QCOMPARE(f.combo(u"cmbLitoSup"_s)->currentText(), u"argille sature scadenti, torbe"_s);
+    QCOMPARE(f.combo(u"cmbLitoBedrock"_s)->currentText(), u"sabbie addensate e ghiaie"_s);
+    QCOMPARE(f.campo(u"txtVs"_s)->text(), u"100"_s);
+    QCOMPARE(f.campo(u"txtVs1"_s)->text(), u"300"_s);
+    QCOMPARE(f.combo(u"cmbAltezza"_s)->count(), 40);
+    QCOMPARE(f.combo(u"cboProf"_s)->count(), 100);
+    QCOMPARE(f.controllo<PictureBox>(u"imgPrimoStrato"_s)->picture().cacheKey(),
+             f.finestra->immaginiLitologie().picture(u"torba"_s).cacheKey());
+    QCOMPARE(f.controllo<PictureBox>(u"imgSecondoStrato"_s)->picture().cacheKey(),
+             f.finestra->immaginiLitologie().picture(u"sabbia"_s).cacheKey());
+    // The hidden buttons exist and are never shown.
+    for (const QString &nome : {u"cmdCalcola"_s, u"cmdApri"_s, u"cmdSalvaDati"_s, u"cmdGrafico"_s, u"cmdEsci"_s}) {
+        auto *pulsante = f.controllo<QPushButton>(nome);
+        QVERIFY2(pulsante && !pulsante->isVisible(), qPrintable(nome));
+    }
+    QCOMPARE(f.campo(u"txtTest"_s)->text(), u"Text1"_s);
+}
+
+void TestFrmPrincipale::toolbar()
+{
+    FinestraProva f;
+    auto *barra = f.controllo<QToolBar>(u"Toolbar1"_s);
+    QVERIFY(barra);
+    QStringList voci;
+    for (QAction *azione : barra->actions())
+        voci << (azione->isSeparator() ? u"|"_s : azione->objectName() + u":"_s + azione->text());
+    QCOMPARE(voci, (QStringList{u"apri:Apri"_s, u"salva:Salva"_s, u"|"_s, u"grafico:Grafico"_s,
+                                u"relazione:Relazione"_s, u"|"_s, u"aiuto:Aiuto"_s, u"info:Info"_s, u"|"_s,
+                                u"esci:Esci"_s}));
+    QCOMPARE(barra->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+
+    // Keys are compared exactly: a key in other letter case does nothing.
+    QAction estranea(u"Aiuto"_s);
+    estranea.setObjectName(u"Aiuto"_s);
+    f.finestra->Toolbar1_ButtonClick(&estranea);
+    QVERIFY(f.dialoghi.messaggi.isEmpty());
+}
+
+// Enter applies the field, recomputes and moves on, selecting the next field's text.
+void TestFrmPrincipale::cicloInvio_data()
+{
+    QTest::addColumn<QString>("da");
+    QTest::addColumn<QString>("a");
+
+    QTest::newRow("height -> frame type") << u"cmbAltezza"_s << u"cboStruttura"_s;
+    QTest::newRow("frame type -> depth") << u"cboStruttura"_s << u"cboProf"_s;
+    QTest::newRow("depth -> layer 1") << u"cboProf"_s << u"cmbLitoSup"_s;
+    QTest::newRow("layer 1 -> Vs 1") << u"cmbLitoSup"_s << u"txtVs"_s;
+    QTest::newRow("Vs 1 -> layer 2") << u"txtVs"_s << u"cmbLitoBedrock"_s;
+    QTest::newRow("layer 2 -> Vs 2") << u"cmbLitoBedrock"_s << u"txtVs1"_s;
+    QTest::newRow("Vs 2 -> height") << u"txtVs1"_s << u"cmbAltezza"_s;
+}
+
+void TestFrmPrincipale::cicloInvio()
+{
+    QFETCH(QString, da);
+    QFETCH(QString, a);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    auto *partenza = f.controllo<QWidget>(da);
+    auto *arrivo = f.controllo<QWidget>(a);
+    partenza->setFocus(Qt::TabFocusReason);
+    const QString testoPrima = qobject_cast<QComboBox *>(partenza)
+                                   ? qobject_cast<QComboBox *>(partenza)->currentText()
+                                   : qobject_cast<QLineEdit *>(partenza)->text();
+
+    QTest::keyClick(partenza, Qt::Key_Return);
+
+    QCOMPARE(QApplication::focusWidget(), arrivo);
+    QLineEdit *campo = qobject_cast<QComboBox *>(arrivo) ? qobject_cast<QComboBox *>(arrivo)->lineEdit()
+                                                         : qobject_cast<QLineEdit *>(arrivo);
+    QVERIFY(!campo->text().isEmpty());
+    QCOMPARE(campo->selectedText(), campo->text());
+    QVERIFY(f.rapporto().startsWith(u"1.PREMESSA"_s));
+    QVERIFY(f.pannello(5).startsWith(u"elaborato il "_s));
+    // Enter is discarded: the field's text is unchanged and no entry was added to a list.
+    const QString testoDopo = qobject_cast<QComboBox *>(partenza) ? qobject_cast<QComboBox *>(partenza)->currentText()
+                                                                 : qobject_cast<QLineEdit *>(partenza)->text();
+    QCOMPARE(testoDopo, testoPrima);
+    if (auto *combo = qobject_cast<QComboBox *>(partenza))
+        QCOMPARE(combo->findText(testoPrima, Qt::MatchExactly) >= 0 || da == u"cmbLitoSup", true);
+}
+
+// The numeric fields judge each key by the old text with the character appended.
+void TestFrmPrincipale::filtroNumerico_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<bool>("selezionaTutto");
+    QTest::addColumn<QString>("tasti");
+    QTest::addColumn<QString>("atteso");
+
+    QTest::newRow("Vs: 100 selected, then 5 replaces it") << u"txtVs"_s << true << u"5"_s << u"5"_s;
+    QTest::newRow("Vs: a letter is discarded") << u"txtVs"_s << false << u"a"_s << u"100"_s;
+    QTest::newRow("Vs: a decimal comma passes") << u"txtVs"_s << false << u",5"_s << u"100,5"_s;
+    QTest::newRow("Vs: a point is malformed grouping") << u"txtVs"_s << false << u"."_s << u"100"_s;
+    QTest::newRow("Vs: a blank passes (blanks around are allowed)") << u"txtVs"_s << false << u" "_s << u"100 "_s;
+    QTest::newRow("Vs: Backspace down to empty") << u"txtVs1"_s << false << u"\b\b\b\b"_s << QString();
+    QTest::newRow("Vs1: a minus after digits is discarded") << u"txtVs1"_s << false << u"-"_s << u"300"_s;
+    QTest::newRow("depth: a letter is discarded") << u"cboProf"_s << false << u"x"_s << u"10"_s;
+    QTest::newRow("depth: digits pass") << u"cboProf"_s << false << u"5"_s << u"105"_s;
+    QTest::newRow("height: no filter") << u"cmbAltezza"_s << false << u"x"_s << u"8x"_s;
+}
+
+void TestFrmPrincipale::filtroNumerico()
+{
+    QFETCH(QString, campo);
+    QFETCH(bool, selezionaTutto);
+    QFETCH(QString, tasti);
+    QFETCH(QString, atteso);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    auto *controllo = f.controllo<QWidget>(campo);
+    controllo->setFocus(Qt::MouseFocusReason);
+    QLineEdit *testo = qobject_cast<QComboBox *>(controllo) ? qobject_cast<QComboBox *>(controllo)->lineEdit()
+                                                            : qobject_cast<QLineEdit *>(controllo);
+    testo->end(false);
+    if (selezionaTutto)
+        testo->selectAll();
+    for (const QChar c : tasti) {
+        if (c == u'\b')
+            QTest::keyClick(controllo, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(controllo, QString(c));
+    }
+    QCOMPARE(testo->text(), atteso);
+}
+
+// Enter where the text does not read as a number is discarded: no recompute, the focus stays.
+void TestFrmPrincipale::invioSuTestoNonNumerico_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::newRow("empty Vs") << u"txtVs"_s;
+    QTest::newRow("empty depth") << u"cboProf"_s;
+}
+
+void TestFrmPrincipale::invioSuTestoNonNumerico()
+{
+    QFETCH(QString, campo);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    auto *controllo = f.controllo<QWidget>(campo);
+    controllo->setFocus(Qt::MouseFocusReason);
+    if (auto *combo = qobject_cast<QComboBox *>(controllo))
+        combo->setEditText(QString());
+    else
+        qobject_cast<QLineEdit *>(controllo)->clear();
+    f.finestra->rapporto()->setText(u"marcatore"_s);
+    f.controllo<BarraStato>(u"StatusBar1"_s)->pannello(5)->setText(u"prima"_s);
+
+    QTest::keyClick(controllo, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), controllo);
+    QCOMPARE(f.rapporto(), u"marcatore"_s);
+    QCOMPARE(f.pannello(5), u"prima"_s);
+}
+
+// The typed height reaches AltezzaH and the report only on Enter, loss of focus or a pick.
+void TestFrmPrincipale::altezzaCatturata_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QString>("altezza");
+    QTest::newRow("Enter") << u"invio"_s << u"12"_s;
+    QTest::newRow("loss of focus") << u"focus"_s << u"12"_s;
+    QTest::newRow("pick from the list") << u"lista"_s << u"25"_s;
+    QTest::newRow("beyond the list") << u"invio"_s << u"45"_s;
+}
+
+void TestFrmPrincipale::altezzaCatturata()
+{
+    QFETCH(QString, modo);
+    QFETCH(QString, altezza);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    QComboBox *cmbAltezza = f.combo(u"cmbAltezza"_s);
+    if (modo != u"lista") {
+        FinestraProva::digita(cmbAltezza, altezza);
+        QCOMPARE(f.stato.AltezzaH, 8.0f);
+        QVERIFY(f.rapporto().startsWith(u"Per cominciare"_s));
+    }
+    if (modo == u"invio")
+        QTest::keyClick(cmbAltezza, Qt::Key_Return);
+    else if (modo == u"focus")
+        f.campo(u"txtVs"_s)->setFocus(Qt::TabFocusReason);
+    else
+        FinestraProva::scegli(cmbAltezza, altezza);
+
+    QCOMPARE(f.stato.AltezzaH, numeri::leggi(altezza).value());
+    QVERIFY2(f.rapporto().contains(u"\u2022 Altezza da piano fondale H="_s + altezza + u" m\r\n"_s),
+             qPrintable(f.rapporto().left(800)));
+}
+
+void TestFrmPrincipale::altezzaNonValida()
+{
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    QComboBox *cmbAltezza = f.combo(u"cmbAltezza"_s);
+    FinestraProva::digita(cmbAltezza, u"alto"_s);
+    QTest::keyClick(cmbAltezza, Qt::Key_Return);
+    QCOMPARE(f.stato.AltezzaH, 8.0f);
+    QCOMPARE(f.pannello(5), u"Altezza del fabbricato non valida"_s);
+    QVERIFY(f.rapporto().startsWith(u"Per cominciare"_s));
+    QCOMPARE(QApplication::focusWidget(), cmbAltezza);
+}
+
+// C1 from the frame type: a pick or gaining the focus matches the three names exactly and
+// leaves C1 alone otherwise; Enter sets 0.05 for every text but the two named types.
+void TestFrmPrincipale::tipologiaEC1_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<float>("c1");
+
+    QTest::newRow("pick steel") << u"acciaio"_s << u"lista"_s << 0.085f;
+    QTest::newRow("pick concrete") << u"calcestruzzo armato"_s << u"lista"_s << 0.075f;
+    QTest::newRow("pick other type") << u"altra tipologia"_s << u"lista"_s << 0.05f;
+    QTest::newRow("focus on steel") << u"acciaio"_s << u"focus"_s << 0.085f;
+    QTest::newRow("focus on capital initial keeps C1") << u"Acciaio"_s << u"focus"_s << 0.06f;
+    QTest::newRow("focus on custom text keeps C1") << u"materiale con C1=0,06"_s << u"focus"_s << 0.06f;
+    QTest::newRow("Enter on capital initial: 0.05") << u"Acciaio"_s << u"invio"_s << 0.05f;
+    QTest::newRow("Enter on custom text: 0.05") << u"materiale con C1=0,06"_s << u"invio"_s << 0.05f;
+    QTest::newRow("Enter on steel") << u"acciaio"_s << u"invio"_s << 0.085f;
+    // Typing a type and leaving the box is no pick: C1 keeps what gaining the focus set.
+    QTest::newRow("typed steel, then leaving") << u"acciaio"_s << u"digita"_s << 0.05f;
+}
+
+void TestFrmPrincipale::tipologiaEC1()
+{
+    QFETCH(QString, testo);
+    QFETCH(QString, modo);
+    QFETCH(float, c1);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    QComboBox *cboStruttura = f.combo(u"cboStruttura"_s);
+    f.stato.C1 = 0.06f;
+    if (modo == u"lista") {
+        FinestraProva::scegli(cboStruttura, testo);
+    } else if (modo == u"digita") {
+        FinestraProva::digita(cboStruttura, testo);
+        f.combo(u"cboProf"_s)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f.stato.C1, c1);
+        return;
+    } else {
+        cboStruttura->setEditText(testo);
+        f.combo(u"cmbAltezza"_s)->setFocus(Qt::TabFocusReason);
+        cboStruttura->setFocus(Qt::TabFocusReason);
+        if (modo == u"invio")
+            QTest::keyClick(cboStruttura, Qt::Key_Return);
+    }
+    QCOMPARE(f.stato.C1, c1);
+    QCOMPARE(cboStruttura->currentText(), testo);
+    QVERIFY(f.rapporto().contains(u"\u2022 Struttura a telaio in "_s + testo));
+}
+
+void TestFrmPrincipale::perditaFocusProfRicalcola()
+{
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    f.combo(u"cboProf"_s)->setFocus(Qt::TabFocusReason);
+    f.finestra->rapporto()->setText(u"marcatore"_s);
+    // Leaving recomputes even though the text did not change.
+    f.campo(u"txtVs"_s)->setFocus(Qt::TabFocusReason);
+    QVERIFY(f.rapporto().startsWith(u"1.PREMESSA"_s));
+}
+
+// Each catalogue row, picked for either layer, shows the picture whose key names it.
+void TestFrmPrincipale::catalogo_data()
+{
+    QTest::addColumn<QString>("selettore");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("velocita");
+    QTest::addColumn<QString>("chiave");
+
+    const QList<std::tuple<QString, QString, QString>> righe = {
+        {u"argille sature scadenti, torbe"_s, u"100"_s, u"torba"_s},
+        {u"argille sature di buona consistenza"_s, u"200"_s, u"argilla"_s},
+        {u"limi sabbiosi, sabbie limose"_s, u"200"_s, u"limo"_s},
+        {u"sabbie addensate e ghiaie"_s, u"300"_s, u"sabbia"_s},
+        {u"ghiaie e rocce alterate"_s, u"400"_s, u"breccia"_s},
+        {u"rocce tenere stratificate"_s, u"500"_s, u"stratificata"_s},
+        {u"marna"_s, u"900"_s, u"marna"_s},
+        {u"arenaria"_s, u"1000"_s, u"arenaria"_s},
+        {u"calcare"_s, u"1000"_s, u"calcare"_s},
+        {u"granito"_s, u"1500"_s, u"granito"_s},
+    };
+    for (const auto &[nome, velocita, chiave] : righe) {
+        QTest::addRow("layer 1: %s", qPrintable(nome)) << u"cmbLitoSup"_s << nome << velocita << chiave;
+        QTest::addRow("layer 2: %s", qPrintable(nome)) << u"cmbLitoBedrock"_s << nome << velocita << chiave;
+    }
+}
+
+void TestFrmPrincipale::catalogo()
+{
+    QFETCH(QString, selettore);
+    QFETCH(QString, nome);
+    QFETCH(QString, velocita);
+    QFETCH(QString, chiave);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    const bool primo = selettore == u"cmbLitoSup";
+    QComboBox *combo = f.combo(selettore);
+    QCOMPARE(combo->count(), 10);
+    FinestraProva::scegli(combo, nome);
+
+    QCOMPARE(f.campo(primo ? u"txtVs"_s : u"txtVs1"_s)->text(), velocita);
+    QCOMPARE(f.controllo<PictureBox>(primo ? u"imgPrimoStrato"_s : u"imgSecondoStrato"_s)->picture().cacheKey(),
+             f.finestra->immaginiLitologie().picture(chiave).cacheKey());
+    QVERIFY(f.rapporto().contains(nome + u" con Vs="_s + velocita + u"m/s"_s));
+}
+
+// Writing the proposed velocity recomputes through the field's change event before the
+// selector goes on: the report already holds the new velocity when the write returns.
+void TestFrmPrincipale::selettoreScriveVelocitaPrimaDelSuoRicalcolo()
+{
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    QStringList visti;
+    QObject::connect(f.campo(u"txtVs1"_s), &QLineEdit::textChanged, f.finestra, [&] { visti << f.rapporto(); });
+
+    FinestraProva::scegli(f.combo(u"cmbLitoBedrock"_s), u"marna"_s);
+
+    QCOMPARE(visti.size(), 1);
+    QVERIFY(visti.at(0).contains(u"marna con Vs=900m/s"_s));
+    QCOMPARE(f.controllo<PictureBox>(u"imgSecondoStrato"_s)->picture().cacheKey(),
+             f.finestra->immaginiLitologie().picture(u"marna"_s).cacheKey());
+}
+
+// Enter in a selector applies the typed text only when it names a catalogue row exactly.
+void TestFrmPrincipale::litologiaDigitata_data()
+{
+    QTest::addColumn<QString>("selettore");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<QString>("velocita");
+    QTest::addColumn<QString>("chiave");
+
+    QTest::newRow("marna into layer 1") << u"cmbLitoSup"_s << u"marna"_s << u"900"_s << u"marna"_s;
+    QTest::newRow("Marna matches nothing") << u"cmbLitoBedrock"_s << u"Marna"_s << u"300"_s << u"sabbia"_s;
+    QTest::newRow("trailing blank matches nothing") << u"cmbLitoSup"_s << u"marna "_s << u"100"_s << u"torba"_s;
+}
+
+void TestFrmPrincipale::litologiaDigitata()
+{
+    QFETCH(QString, selettore);
+    QFETCH(QString, testo);
+    QFETCH(QString, velocita);
+    QFETCH(QString, chiave);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    const bool primo = selettore == u"cmbLitoSup";
+    QComboBox *combo = f.combo(selettore);
+    combo->setFocus(Qt::TabFocusReason);
+    f.finestra->rapporto()->setText(u"marcatore"_s);
+    FinestraProva::digita(combo, testo);
+    // Typing alone applies nothing, nor does leaving the selector.
+    QCOMPARE(f.rapporto(), u"marcatore"_s);
+    f.campo(u"txtVs1"_s)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(f.rapporto(), u"marcatore"_s);
+    QCOMPARE(f.campo(u"txtVs"_s)->text(), u"100"_s);
+    combo->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(combo, Qt::Key_Return);
+    QLineEdit *campo = f.campo(primo ? u"txtVs"_s : u"txtVs1"_s);
+    QCOMPARE(campo->text(), velocita);
+    QCOMPARE(f.controllo<PictureBox>(primo ? u"imgPrimoStrato"_s : u"imgSecondoStrato"_s)->picture().cacheKey(),
+             f.finestra->immaginiLitologie().picture(chiave).cacheKey());
+    QCOMPARE(QApplication::focusWidget(), campo);
+    QCOMPARE(campo->selectedText(), velocita);
+    QVERIFY(f.rapporto().contains(testo + u" con Vs="_s + velocita + u"m/s"_s));
+    QCOMPARE(combo->count(), 10);
+}
+
+void TestFrmPrincipale::rapportoModificatoVieneSostituito()
+{
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    f.finestra->cmdCalcola_Click();
+    const QString primo = f.rapporto();
+    RichTextBox *box = f.finestra->rapporto();
+    box->setSelStart(0);
+    box->insertPlainText(u"aggiunta a mano "_s);
+    box->setSelStart(0);
+    box->setSelLength(4);
+    box->setSelBold(true);
+
+    f.campo(u"txtVs"_s)->setText(u"100,0"_s);
+    QCOMPARE(f.rapporto(), QString(primo).replace(u"Vs=100m/s"_s, u"Vs=100,0m/s"_s));
+    box->setSelStart(0);
+    box->setSelLength(4);
+    QCOMPARE(box->selBold(), std::optional<bool>(false));
+}
+
+// A value that cannot be computed empties the report and says why in panel 5; the program
+// goes on and the next input recomputes.
+void TestFrmPrincipale::calcoloFallitoResta()
+{
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    f.finestra->cmdCalcola_Click();
+    const QString pannello1 = f.pannello(1);
+
+    QLineEdit *txtVs = f.campo(u"txtVs"_s);
+    txtVs->setFocus(Qt::MouseFocusReason);
+    txtVs->selectAll();
+    QTest::keyClick(txtVs, Qt::Key_Delete);
+    QCOMPARE(f.rapporto(), QString());
+    QCOMPARE(f.pannello(1), pannello1);
+    QCOMPARE(f.pannello(5), u"Vs del I strato non valida"_s);
+
+    QTest::keyClicks(txtVs, u"150"_s);
+    QVERIFY(f.rapporto().contains(u"con Vs=150m/s"_s));
+    QVERIFY(f.pannello(5).startsWith(u"elaborato il "_s));
+}
+
+void TestFrmPrincipale::messaggi_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("titolo");
+    QTest::addColumn<QString>("inizio");
+
+    QTest::newRow("quick instructions") << u"aiuto"_s << u"Istruzioni rapide"_s
+                                        << u"Per cominciare selezionare i dati:\r\n"_s;
+    QTest::newRow("stratigraphy note") << u"cmdTerreno"_s
+                                       << u"Stima picco di risonanza del terreno da stratigrafia esistente."_s
+                                       << u"La stratigrafia deve essere ricavata da prove in sito"_s;
+}
+
+void TestFrmPrincipale::messaggi()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, titolo);
+    QFETCH(QString, inizio);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    f.finestra->cmdCalcola_Click();
+    const QString rapporto = f.rapporto();
+    if (comando == u"aiuto")
+        f.controllo<QToolBar>(u"Toolbar1"_s)->findChild<QAction *>(u"aiuto"_s)->trigger();
+    else
+        QTest::mouseClick(f.controllo<QPushButton>(comando), Qt::LeftButton);
+
+    QCOMPARE(f.dialoghi.messaggi.size(), 1);
+    const Messaggio &m = f.dialoghi.messaggi.at(0);
+    QCOMPARE(m.titolo, titolo);
+    QVERIFY(m.testo.startsWith(inizio));
+    QCOMPARE(m.icona, QMessageBox::Question);
+    QCOMPARE(m.pulsanti, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(f.rapporto(), rapporto);
+    if (comando == u"aiuto") {
+        QVERIFY(m.testo.contains(u"\r\nAd ogni operazione si autocomporrà nella casella di testo un rapportino (modificabile)"_s));
+        QVERIFY(!m.testo.endsWith(u"\r\n"_s));
+    } else {
+        QVERIFY(m.testo.contains(u"roccia).\r\n\r\nN.B.= l'indagine"_s));
+    }
+}
+
+void TestFrmPrincipale::esciChiudeDallUltima()
+{
+    QStringList chiuse;
+    FinestraProva f;
+    QObject::connect(f.finestra, &QObject::destroyed, f.finestra, [&] { chiuse << u"FrmPrincipale"_s; });
+    for (const QString &nome : {u"grafico"_s, u"editor"_s, u"opzioni"_s}) {
+        auto *altra = new AltraFinestra(chiuse, nome);
+        f.finestre.registra(altra);
+        altra->show();
+    }
+    f.controllo<QToolBar>(u"Toolbar1"_s)->findChild<QAction *>(u"esci"_s)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(chiuse, (QStringList{u"opzioni"_s, u"editor"_s, u"grafico"_s, u"FrmPrincipale"_s}));
+    QVERIFY(f.finestra.isNull());
+    QCOMPARE(f.finestre.conta(), 0);
+}
+
+QTEST_MAIN(TestFrmPrincipale)
+#include "tst_frmprincipale.moc"
