@@ -1257,7 +1257,7 @@ void Parser::emitText(QStringView s)
     qsizetype start = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
-        const bool plain = (c >= 0x20 && c < 0xD800 && c != 0x7F) || c == u'\t'
+        const bool plain = (c >= 0x20 && c < 0xD800 && c != 0x7F && c != 0x2029) || c == u'\t'
             || (c >= 0xE000 && c != 0xFDD0 && c != 0xFDD1 && c != 0xFFFC && c != 0xFFFE
                 && c != 0xFFFF);
         if (plain) {
