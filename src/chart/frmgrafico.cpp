@@ -1,0 +1,209 @@
+#include "frmgrafico.h"
+
+#include "ambiente.h"
+#include "dialoghi.h"
+#include "disegnografico.h"
+#include "telagrafico.h"
+#include "twips.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QScreen>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString testoInfo =
+    u"I dati significativi nei grafici sono quelli rappresentati sull'asse delle ascisse (frequenze di "
+    u"risonanza). Le grandezze rappresentate sull'asse delle ordinate sono invece puramente orientative "
+    u"(mancando misure sperimentali); in particolare si riporta 1) per il terreno il rapporto in dB tra le "
+    u"velocità dei due strati e 2) per il fabbricato viene plottato il valore 10\u00B7log(H)."_s;
+
+QWidget *campione(QWidget *genitore, const QString &nome, const QColor &colore, int sinistra, int alto)
+{
+    auto *riquadro = new QFrame(genitore);
+    riquadro->setObjectName(nome);
+    riquadro->setFrameStyle(QFrame::Box | QFrame::Plain);
+    riquadro->setLineWidth(1);
+    QPalette tavolozza = riquadro->palette();
+    tavolozza.setColor(QPalette::Window, colore);
+    tavolozza.setColor(QPalette::WindowText, Qt::black);
+    riquadro->setPalette(tavolozza);
+    riquadro->setAutoFillBackground(true);
+    riquadro->setGeometry(twips::rect(sinistra, alto, 255, 255));
+    return riquadro;
+}
+
+QLabel *etichetta(QWidget *genitore, const QString &nome, const QString &testo, int sinistra, int alto)
+{
+    auto *label = new QLabel(testo, genitore);
+    label->setObjectName(nome);
+    label->move(twips::punto(sinistra, alto));
+    label->adjustSize();
+    return label;
+}
+
+// The legend was laid out for a narrow face; with a wider one its text is set narrower,
+// all of it alike, rather than cut off at the frame's edge.
+void adattaLegenda(QGroupBox *legenda, const QList<QLabel *> &etichette)
+{
+    const int destra = legenda->width() - twips::px(60);
+    const auto sporge = [&] {
+        return std::any_of(etichette.begin(), etichette.end(),
+                           [&](const QLabel *e) { return e->geometry().right() > destra; });
+    };
+    for (int stretch = 95; sporge() && stretch >= 70; stretch -= 5) {
+        QFont carattere = legenda->font();
+        carattere.setStretch(stretch);
+        legenda->setFont(carattere);
+        for (QLabel *etichetta : etichette)
+            etichetta->adjustSize();
+    }
+}
+
+// Writes the image as PNG when the name ends in .png, as BMP otherwise. A failed write leaves
+// any existing file as it was. Returns the reason of a failure, empty on success.
+QString scriviImmagine(const QImage &immagine, const QString &percorso)
+{
+    const bool png = QFileInfo(percorso).suffix().compare(u"png"_s, Qt::CaseInsensitive) == 0;
+    QByteArray codificata;
+    QBuffer memoria(&codificata);
+    memoria.open(QIODevice::WriteOnly);
+    QImageWriter scrittore(&memoria, png ? QByteArrayLiteral("png") : QByteArrayLiteral("bmp"));
+    if (!scrittore.write(immagine))
+        return scrittore.errorString();
+
+    QSaveFile file(percorso);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // commit() alone lets a short write or a failed last flush through (a full disk, a file
+    // size limit) and would replace the old file with a truncated one.
+    if (file.write(codificata) != codificata.size() || !file.flush())
+        return u"scrittura interrotta, il file non è stato scritto per intero"_s;
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+} // namespace
+
+FrmGrafico::FrmGrafico(Ambiente &ambiente, const Ingressi &ingressi, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_ambiente(ambiente)
+{
+    setObjectName(u"frmGrafico"_s);
+    setWindowTitle(u"Comparazione visiva "_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *mnuEsporta = menuBar()->addAction(u"Esporta"_s);
+    mnuEsporta->setObjectName(u"mnuEsporta"_s);
+    connect(mnuEsporta, &QAction::triggered, this, &FrmGrafico::mnuEsporta_Click);
+    auto *mnuChiudi = menuBar()->addAction(u"Chiudi"_s);
+    mnuChiudi->setObjectName(u"mnuChiudi"_s);
+    connect(mnuChiudi, &QAction::triggered, this, &FrmGrafico::mnuChiudi_Click);
+    auto *mnuInfo = menuBar()->addAction(u"?"_s);
+    mnuInfo->setObjectName(u"mnuInfo"_s);
+    connect(mnuInfo, &QAction::triggered, this, &FrmGrafico::mnuInfo_Click);
+
+    auto *area = new QWidget(this);
+    area->setFixedSize(twips::size(6495, 6060));
+    setCentralWidget(area);
+
+    m_picCanvas = new TelaGrafico(leggiDatiGrafico(ingressi), twips::size(6375, 5055), area);
+    m_picCanvas->setObjectName(u"picCanvas"_s);
+    m_picCanvas->move(twips::punto(60, 0));
+
+    auto *frame1 = new QGroupBox(u"LEGENDA"_s, area);
+    frame1->setObjectName(u"Frame1"_s);
+    frame1->setGeometry(twips::rect(60, 5040, 6375, 975));
+    QPalette tavolozza = frame1->palette();
+    tavolozza.setColor(QPalette::Window, tavolozza.color(QPalette::HighlightedText));
+    frame1->setPalette(tavolozza);
+    frame1->setAutoFillBackground(true);
+    frame1->setFont(carattereGrafico());
+    campione(frame1, u"Picture1"_s, QColor(0, 0, 255), 120, 480);
+    QLabel *label1 = etichetta(frame1, u"Label1"_s, u"F1 -Frequenza risonanza fabbricato"_s, 480, 510);
+    campione(frame1, u"Picture2"_s, QColor(255, 0, 0), 3600, 480);
+    QLabel *label2 = etichetta(frame1, u"Label2"_s, u"Ft Frequenza risonanza terreno"_s, 3960, 510);
+    adattaLegenda(frame1, {label1, label2});
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+const QImage &FrmGrafico::immagine() const
+{
+    return m_picCanvas->immagine();
+}
+
+void FrmGrafico::mnuEsporta_Click()
+{
+    Dialoghi &dialoghi = m_ambiente.dialoghi;
+    RichiestaFile richiesta;
+    richiesta.titolo = u"Esporta grafico"_s;
+    richiesta.cartella = dialoghi.cartellaRecente();
+    richiesta.nomeProposto = u"grafico_risonanza1.bmp"_s;
+    richiesta.filtri = QStringList{u"esporta grafico (*.bmp)"_s, u"PNG (*.png)"_s};
+    richiesta.chiediSovrascrittura = true;
+    const RispostaFile risposta = dialoghi.salvaFile(this, richiesta);
+    if (risposta.percorso.isEmpty())
+        return;
+
+    const QString motivo = scriviImmagine(immagine(), risposta.percorso);
+    if (motivo.isEmpty())
+        return;
+    Messaggio errore;
+    errore.testo = u"Impossibile esportare il grafico nel file \"%1\": %2"_s.arg(
+        QDir::toNativeSeparators(risposta.percorso), motivo);
+    errore.icona = QMessageBox::Critical;
+    errore.pulsanti = QMessageBox::Ok;
+    dialoghi.messaggio(this, errore);
+}
+
+void FrmGrafico::mnuChiudi_Click()
+{
+    close();
+}
+
+void FrmGrafico::mnuInfo_Click()
+{
+    Messaggio info;
+    info.testo = testoInfo;
+    info.titolo = u"Scala verticale arbitraria"_s;
+    info.icona = QMessageBox::Information;
+    info.pulsanti = QMessageBox::Ok;
+    m_ambiente.dialoghi.messaggio(this, info);
+}
+
+void FrmGrafico::showEvent(QShowEvent *evento)
+{
+    QMainWindow::showEvent(evento);
+    if (!m_centrata) {
+        m_centrata = true;
+        centraSulloSchermo();
+    }
+}
+
+void FrmGrafico::centraSulloSchermo()
+{
+    const QScreen *schermo = screen();
+    if (!schermo)
+        return;
+    // Before the window manager has framed the window its frame is unknown: assume a usual one.
+    QSize esterno = frameGeometry().size();
+    if (esterno == size())
+        esterno += QSize(8, 31);
+    const QRect disponibile = schermo->availableGeometry();
+    move(disponibile.x() + (disponibile.width() - esterno.width()) / 2,
+         disponibile.y() + (disponibile.height() - esterno.height()) / 2);
+}
