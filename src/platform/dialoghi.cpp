@@ -16,31 +16,36 @@ QString Dialoghi::titoloApplicazione()
     return QString::fromUtf16(DR_APP_TITLE);
 }
 
-QString Dialoghi::cartellaRecente() const
+QString Dialoghi::cartellaRecente(const QString &categoria) const
 {
-    if (!m_cartellaRecente.isEmpty())
-        return m_cartellaRecente;
+    const QString cartella = m_cartelle.value(categoria);
+    if (!cartella.isEmpty())
+        return cartella;
     const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return documenti.isEmpty() ? QDir::homePath() : documenti;
 }
 
-void Dialoghi::ricordaFile(const QString &percorso)
+void Dialoghi::ricordaFile(const QString &percorso, const QString &categoria)
 {
-    if (!percorso.isEmpty())
-        m_cartellaRecente = QFileInfo(percorso).absolutePath();
+    if (percorso.isEmpty())
+        return;
+    const QString cartella = QFileInfo(percorso).absolutePath();
+    m_cartelle.insert(QString(), cartella);
+    if (!categoria.isEmpty())
+        m_cartelle.insert(categoria, cartella);
 }
 
 RispostaFile Dialoghi::apriFile(QWidget *genitore, const RichiestaFile &richiesta)
 {
     const RispostaFile risposta = mostraApri(genitore, richiesta);
-    ricordaFile(risposta.percorso);
+    ricordaFile(risposta.percorso, richiesta.categoria);
     return risposta;
 }
 
 RispostaFile Dialoghi::salvaFile(QWidget *genitore, const RichiestaFile &richiesta)
 {
     const RispostaFile risposta = mostraSalva(genitore, richiesta);
-    ricordaFile(risposta.percorso);
+    ricordaFile(risposta.percorso, richiesta.categoria);
     return risposta;
 }
 

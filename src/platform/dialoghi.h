@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QFont>
 #include <QMessageBox>
 #include <QString>
@@ -28,6 +29,7 @@ struct RichiestaFile
     QString nomeProposto; // preset file name, may be empty
     QStringList filtri;   // "description (*.ext)"
     bool chiediSovrascrittura = true; // save only
+    QString categoria;    // files of one kind (e.g. "dati") remember their own folder too
 };
 
 struct RispostaFile
@@ -49,9 +51,10 @@ public:
     std::optional<QFont> scegliCarattere(QWidget *genitore, const QFont &iniziale);
     std::optional<QColor> scegliColore(QWidget *genitore, const QColor &iniziale);
 
-    // The folder of the last file chosen in this run, else the user's documents folder.
-    QString cartellaRecente() const;
-    void ricordaFile(const QString &percorso);
+    // The folder of the last file chosen in this run (of the given kind, when one is given),
+    // else the user's documents folder.
+    QString cartellaRecente(const QString &categoria = QString()) const;
+    void ricordaFile(const QString &percorso, const QString &categoria = QString());
 
     static QString titoloApplicazione();
 
@@ -63,7 +66,7 @@ protected:
     virtual std::optional<QColor> mostraColore(QWidget *genitore, const QColor &iniziale) = 0;
 
 private:
-    QString m_cartellaRecente;
+    QHash<QString, QString> m_cartelle; // by kind; "" for any file
 };
 
 // The real dialogs of Qt.

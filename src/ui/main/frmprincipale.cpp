@@ -159,6 +159,8 @@ FrmPrincipale::FrmPrincipale(Ambiente &ambiente, QWidget *parent)
         move(disponibile.center() - QPoint(cliente.width() / 2, cliente.height() / 2));
     }
 
+    m_fileDati = std::make_unique<ComandiFileDati>(m_ambiente.dialoghi, static_cast<DestinazioneDati &>(*this));
+
     Form_Load();
     cmbAltezza->setFocus(Qt::OtherFocusReason);
 }
@@ -382,10 +384,52 @@ void FrmPrincipale::cmdCalcola_Click()
 
 void FrmPrincipale::cmdApri_Click()
 {
+    m_fileDati->cmdApri_Click();
 }
 
 void FrmPrincipale::cmdSalvaDati_Click()
 {
+    m_fileDati->cmdSalvaDati_Click();
+}
+
+// --- DestinazioneDati ---------------------------------------------------------------------------
+
+QStringList FrmPrincipale::testiIngressi() const
+{
+    return {testoAltezza(), testoStruttura(), testoProf(), testoLitoSup(), testoLitoBedrock(), testoVs(), testoVs1()};
+}
+
+QString FrmPrincipale::provaTesto(const QString &testo)
+{
+    txtTest->setText(testo);
+    return txtTest->text();
+}
+
+void FrmPrincipale::scriviTestiCombo(const QString &altezza, const QString &struttura, const QString &prof,
+                                     const QString &litoSup, const QString &litoBedrock)
+{
+    // setEditText raises no pick and no focus event: none of the boxes' handlers runs.
+    cmbAltezza->setEditText(altezza);
+    cboStruttura->setEditText(struttura);
+    cboProf->setEditText(prof);
+    cmbLitoSup->setEditText(litoSup);
+    cmbLitoBedrock->setEditText(litoBedrock);
+}
+
+void FrmPrincipale::impostaC1(float c1)
+{
+    m_ambiente.stato.C1 = c1;
+}
+
+void FrmPrincipale::scriviVelocita(const QString &vs, const QString &vs1)
+{
+    txtVs->setText(vs);
+    txtVs1->setText(vs1);
+}
+
+void FrmPrincipale::focusRapporto()
+{
+    RichTextBox1->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmPrincipale::cmdGrafico_Click()

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "ambiente.h"
+#include "comandifiledati.h"
 #include "imagelist.h"
 #include "ingressi.h"
 #include "uscite.h"
 
 #include <QMainWindow>
 #include <QPointer>
+
+#include <memory>
 
 class BarraStato;
 class PictureBox;
@@ -21,7 +24,7 @@ class RichTextBox;
 // The main window: the inputs of the verification, the report box, the status bar and the
 // toolbar from which every other window is opened. It is the model of the inputs: their texts
 // live in its controls.
-class FrmPrincipale : public QMainWindow, public Ingressi, private PannelliStato
+class FrmPrincipale : public QMainWindow, public Ingressi, private PannelliStato, private DestinazioneDati
 {
     Q_OBJECT
 
@@ -80,6 +83,20 @@ private:
     void scriviTesto(int pannello, const QString &testo) override;
     void scriviImmagine(int pannello, Disco immagine) override;
 
+    // DestinazioneDati: what the data file commands read and write.
+    QStringList testiIngressi() const override;
+    QString provaTesto(const QString &testo) override;
+    void scriviTestiCombo(const QString &altezza, const QString &struttura, const QString &prof,
+                          const QString &litoSup, const QString &litoBedrock) override;
+    bool catturaAltezza() override;
+    void impostaC1(float c1) override;
+    void ricalcola() override { cmdCalcola_Click(); }
+    void applicaLitoSup() override { cmbLitoSup_Click(); }
+    void applicaLitoBedrock() override { cmbLitoBedrock_Click(); }
+    void scriviVelocita(const QString &vs, const QString &vs1) override;
+    void focusRapporto() override;
+    QWidget *finestra() override { return this; }
+
     void Form_Load();
     void creaToolbar();
     void creaFabbricato(QWidget *centro);
@@ -87,8 +104,6 @@ private:
     void creaPulsantiNascosti();
     void collegaEventi();
 
-    // Takes the number of the height box into AltezzaH; false, with a notice, when it does not read.
-    bool catturaAltezza();
     void applicaLitologia(QComboBox *selettore, QLineEdit *velocita, PictureBox *immagine);
     void impostaC1DaTipologia(const QString &testo);
     static void selezionaTesto(QWidget *controllo);
@@ -96,6 +111,7 @@ private:
 
     Ambiente &m_ambiente;
     bool m_inChiusura = false;
+    std::unique_ptr<ComandiFileDati> m_fileDati;
     ImageList ImageList1; // lithology pictures
     ImageList ImageList2; // verdict discs
     ImageList imlToolbarIcons;

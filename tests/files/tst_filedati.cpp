@@ -1,0 +1,206 @@
+#include "cp1252.h"
+#include "filedati.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestFileDati : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void righe_data();
+    void righe();
+    void componi_data();
+    void componi();
+    void cp1252AndataERitorno();
+    void allineaSeparatori_data();
+    void allineaSeparatori();
+    void c1DaStruttura_data();
+    void c1DaStruttura();
+    void leggiRifiuta_data();
+    void leggiRifiuta();
+    void salvaSostituisceIlFile();
+    void salvaFallitoLasciaIlFileIntatto();
+};
+
+void TestFileDati::righe_data()
+{
+    QTest::addColumn<QByteArray>("contenuto");
+    QTest::addColumn<QStringList>("attese");
+
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("CR alone") << QByteArray("a\rb\r") << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("LF alone") << QByteArray("a\nb\n") << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("mixed") << QByteArray("a\r\nb\rc\nd") << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s};
+    QTest::newRow("no line end at the end") << QByteArray("a\r\nb") << QStringList{u"a"_s, u"b"_s};
+    QTest::newRow("LF CR is two line ends") << QByteArray("a\n\rb") << QStringList{u"a"_s, QString(), u"b"_s};
+    QTest::newRow("empty lines kept") << QByteArray("a\r\n\r\nb\r\n") << QStringList{u"a"_s, QString(), u"b"_s};
+    QTest::newRow("blanks kept") << QByteArray(" 8 \r\n") << QStringList{u" 8 "_s};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("one line end") << QByteArray("\r\n") << QStringList{QString()};
+    QTest::newRow("Windows-1252 letters") << QByteArray("pi\xf9 \x80") << QStringList{u"più €"_s};
+}
+
+void TestFileDati::righe()
+{
+    QFETCH(QByteArray, contenuto);
+    QFETCH(QStringList, attese);
+    QCOMPARE(filedati::righe(contenuto), attese);
+}
+
+void TestFileDati::componi_data()
+{
+    QTest::addColumn<QStringList>("testi");
+    QTest::addColumn<QByteArray>("contenuto");
+
+    QTest::newRow("start-up inputs, 93 bytes")
+        << QStringList{u"8"_s, u"altra tipologia"_s, u"10"_s, u"argille sature scadenti, torbe"_s,
+                       u"sabbie addensate e ghiaie"_s, u"100"_s, u"300"_s}
+        << QByteArray("8\r\naltra tipologia\r\n10\r\nargille sature scadenti, torbe\r\n"
+                      "sabbie addensate e ghiaie\r\n100\r\n300\r\n");
+    QTest::newRow("accents and euro in Windows-1252") << QStringList{u"più €"_s} << QByteArray("pi\xf9 \x80\r\n");
+    QTest::newRow("a character outside the code page") << QStringList{u"a\u2192b"_s} << QByteArray("a?b\r\n");
+    QTest::newRow("an emoji is one character") << QStringList{u"a\U0001F600b"_s} << QByteArray("a?b\r\n");
+    QTest::newRow("blanks kept") << QStringList{u" 8 "_s, QString()} << QByteArray(" 8 \r\n\r\n");
+}
+
+void TestFileDati::componi()
+{
+    QFETCH(QStringList, testi);
+    QFETCH(QByteArray, contenuto);
+    QCOMPARE(filedati::componi(testi), contenuto);
+}
+
+void TestFileDati::cp1252AndataERitorno()
+{
+    QByteArray tutti;
+    for (int b = 0; b < 256; ++b)
+        tutti.append(static_cast<char>(b));
+    const QString testo = cp1252::decodifica(tutti);
+    QCOMPARE(testo.size(), 256);
+    QCOMPARE(testo.at(0x80), QChar(0x20AC));
+    QCOMPARE(testo.at(0x95), QChar(0x2022));
+    QCOMPARE(testo.at(0xE0), QChar(0x00E0));
+    QCOMPARE(cp1252::codifica(testo), tutti);
+}
+
+void TestFileDati::allineaSeparatori_data()
+{
+    QTest::addColumn<bool>("punto");
+    QTest::addColumn<QStringList>("attese");
+
+    // Lines 4 and 5 are lithology names, two of which contain a comma: never touched.
+    QTest::newRow("to a locale that writes a point")
+        << true << QStringList{u"8.5"_s, u"materiale con C1=0.07"_s, u"1.000.5"_s, u"limi sabbiosi, sabbie limose"_s,
+                               u"a,b.c"_s, u"150.5"_s, u"900"_s, u"8,5"_s};
+    QTest::newRow("to a locale that writes a comma")
+        << false << QStringList{u"8,5"_s, u"materiale con C1=0,07"_s, u"1,000,5"_s, u"limi sabbiosi, sabbie limose"_s,
+                                u"a,b.c"_s, u"150,5"_s, u"900"_s, u"8,5"_s};
+}
+
+void TestFileDati::allineaSeparatori()
+{
+    QFETCH(bool, punto);
+    QFETCH(QStringList, attese);
+    QStringList righe = {u"8,5"_s, u"materiale con C1=0.07"_s, u"1.000,5"_s, u"limi sabbiosi, sabbie limose"_s,
+                         u"a,b.c"_s, u"150.5"_s, u"900"_s, u"8,5"_s};
+    filedati::allineaSeparatori(righe, punto);
+    QCOMPARE(righe, attese);
+}
+
+void TestFileDati::c1DaStruttura_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<bool>("imposta");
+    QTest::addColumn<float>("c1");
+
+    QTest::newRow("steel") << u"it_IT"_s << u"acciaio"_s << true << 0.085f;
+    QTest::newRow("concrete") << u"it_IT"_s << u"calcestruzzo armato"_s << true << 0.075f;
+    QTest::newRow("other type") << u"it_IT"_s << u"altra tipologia"_s << true << 0.05f;
+    QTest::newRow("custom, comma") << u"it_IT"_s << u"materiale con C1=0,07"_s << true << 0.07f;
+    QTest::newRow("custom, point") << u"en_US"_s << u"materiale con C1=0.07"_s << true << 0.07f;
+    QTest::newRow("custom, not a number") << u"it_IT"_s << u"materiale con C1=tanto"_s << false << 0.0f;
+    QTest::newRow("capital initial") << u"it_IT"_s << u"Acciaio"_s << false << 0.0f;
+    QTest::newRow("any other text") << u"it_IT"_s << u"legno"_s << false << 0.0f;
+}
+
+void TestFileDati::c1DaStruttura()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, testo);
+    QFETCH(bool, imposta);
+    QFETCH(float, c1);
+
+    QLocale::setDefault(QLocale(locale));
+    const auto risultato = filedati::c1DaStruttura(testo);
+    QCOMPARE(risultato.has_value(), imposta);
+    if (imposta)
+        QCOMPARE(*risultato, c1);
+}
+
+void TestFileDati::leggiRifiuta_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("errore");
+
+    QTest::newRow("missing") << u"non_esiste.tqs"_s << u"Impossibile aprire il file"_s;
+    QTest::newRow("six lines") << u"sei_righe.tqs"_s << u"contiene 6 righe, ne servono 7"_s;
+    QTest::newRow("empty") << u"vuoto.tqs"_s << u"contiene 0 righe, ne servono 7"_s;
+    QTest::newRow("line 1 not a number") << u"altezza_non_numero.tqs"_s << u"la prima riga («alto»)"_s;
+}
+
+void TestFileDati::leggiRifiuta()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, errore);
+
+    QLocale::setDefault(QLocale(u"it_IT"_s));
+    const QString cartella = QFINDTESTDATA(u"data"_s);
+    const filedati::Lettura lettura = filedati::leggi(cartella + u"/"_s + file, false);
+    QVERIFY(lettura.righe.isEmpty());
+    QVERIFY2(lettura.errore.contains(errore), qPrintable(lettura.errore));
+}
+
+void TestFileDati::salvaSostituisceIlFile()
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(u"dati.tqs"_s);
+    QFile vecchio(percorso);
+    QVERIFY(vecchio.open(QIODevice::WriteOnly));
+    vecchio.write(QByteArray(500, 'x'));
+    vecchio.close();
+
+    QCOMPARE(filedati::salva(percorso, {u"1"_s, u"2"_s}), std::nullopt);
+    QFile nuovo(percorso);
+    QVERIFY(nuovo.open(QIODevice::ReadOnly));
+    QCOMPARE(nuovo.readAll(), QByteArray("1\r\n2\r\n"));
+}
+
+void TestFileDati::salvaFallitoLasciaIlFileIntatto()
+{
+    // /proc refuses new files even to root: the temporary file cannot be made, the target stays.
+    const QString percorso = u"/proc/version"_s;
+    QFile prima(percorso);
+    if (!prima.open(QIODevice::ReadOnly))
+        QSKIP("no /proc on this system");
+    const QByteArray contenuto = prima.readAll();
+    prima.close();
+
+    const auto errore = filedati::salva(percorso, {u"8"_s});
+    QVERIFY(errore.has_value());
+    QVERIFY2(errore->startsWith(u"Impossibile salvare il file «/proc/version»: "_s), qPrintable(*errore));
+    QFile dopo(percorso);
+    QVERIFY(dopo.open(QIODevice::ReadOnly));
+    QCOMPARE(dopo.readAll(), contenuto);
+}
+
+QTEST_GUILESS_MAIN(TestFileDati)
+#include "tst_filedati.moc"
