@@ -2,8 +2,10 @@
 
 #include "ingressi.h"
 
+class Avviatore;
 class Dialoghi;
 class FinestreCaricate;
+class Registro;
 
 // What the windows of the program share, owned by the application and handed to each
 // window when it is made: the program-wide values, the dialogs and the loaded windows.
@@ -12,4 +14,6 @@ struct Ambiente
     StatoCondiviso &stato;
     Dialoghi &dialoghi;
     FinestreCaricate &finestre;
+    Registro *registro = nullptr;   // null: the windows use the system's own
+    Avviatore *avviatore = nullptr; // null: the windows use the system's own
 };
