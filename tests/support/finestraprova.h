@@ -30,7 +30,8 @@ struct FinestraProva
         finestra->show();
         finestra->activateWindow();
     }
-    ~FinestraProva() { delete finestra.data(); }
+    // Every window loaded meanwhile goes too, so that no test sees another's windows.
+    ~FinestraProva() { qDeleteAll(finestre.elenco()); }
 
     bool attiva() { return QTest::qWaitForWindowActive(finestra); }
 

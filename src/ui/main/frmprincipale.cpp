@@ -6,6 +6,7 @@
 #include "eventi.h"
 #include "filtronumerico.h"
 #include "finestre.h"
+#include "frmopzioni.h"
 #include "numeri.h"
 #include "picturebox.h"
 #include "richtextbox.h"
@@ -438,6 +439,31 @@ void FrmPrincipale::cmdGrafico_Click()
 
 void FrmPrincipale::cmdOpzioni_Click()
 {
+    mostraFinestra(m_opzioni, m_ambiente.finestre, [this] {
+        return new FrmOpzioni(m_ambiente, [finestra = QPointer<FrmPrincipale>(this)](const QString &testo) {
+            if (finestra)
+                finestra->applicaStrutturaPersonalizzata(testo);
+        });
+    });
+}
+
+void FrmPrincipale::applicaStrutturaPersonalizzata(const QString &testo)
+{
+    cboStruttura->setEditText(testo);
+    raise();
+    activateWindow();
+    if (isActiveWindow()) {
+        // Passing through the height box makes the frame-type box gain the focus anew.
+        cmbAltezza->setFocus(Qt::OtherFocusReason);
+        cboStruttura->setFocus(Qt::OtherFocusReason);
+    } else {
+        // Focus events reach a window only once it is active, and then as an activation that
+        // the handlers ignore: run them here, in their order, and let the focus follow.
+        cmbAltezza->setFocus(Qt::OtherFocusReason);
+        cmbAltezza_LostFocus();
+        cboStruttura->setFocus(Qt::OtherFocusReason);
+        cboStruttura_GotFocus();
+    }
 }
 
 void FrmPrincipale::cmdTerreno_Click()

@@ -12,6 +12,7 @@
 #include <memory>
 
 class BarraStato;
+class FrmOpzioni;
 class PictureBox;
 class QAction;
 class QComboBox;
@@ -74,6 +75,10 @@ public:
     void cmbLitoSup_KeyPress(int &KeyAscii);
     void cmbLitoBedrock_KeyPress(int &KeyAscii);
 
+    // The C1 dialog's Applica: names the custom C1 in the frame-type box, then moves the focus
+    // through cmbAltezza to cboStruttura, whose focus handlers recompute.
+    void applicaStrutturaPersonalizzata(const QString &testo);
+
     RichTextBox *rapporto() const { return RichTextBox1; }
     const ImageList &immaginiLitologie() const { return ImageList1; }
     const ImageList &immaginiEsito() const { return ImageList2; }
@@ -112,6 +117,7 @@ private:
     Ambiente &m_ambiente;
     bool m_inChiusura = false;
     std::unique_ptr<ComandiFileDati> m_fileDati;
+    QPointer<FrmOpzioni> m_opzioni;
     ImageList ImageList1; // lithology pictures
     ImageList ImageList2; // verdict discs
     ImageList imlToolbarIcons;
