@@ -67,8 +67,8 @@ void adattaLegenda(QGroupBox *legenda, const QList<QLabel *> &etichette)
         QFont carattere = legenda->font();
         carattere.setStretch(stretch);
         legenda->setFont(carattere);
-        for (QLabel *etichetta : etichette)
-            etichetta->adjustSize();
+        for (QLabel *label : etichette)
+            label->adjustSize();
     }
 }
 
