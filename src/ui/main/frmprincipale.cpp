@@ -6,6 +6,8 @@
 #include "eventi.h"
 #include "filtronumerico.h"
 #include "finestre.h"
+#include "frmabout.h"
+#include "frmgrafico.h"
 #include "frmopzioni.h"
 #include "numeri.h"
 #include "picturebox.h"
@@ -435,6 +437,7 @@ void FrmPrincipale::focusRapporto()
 
 void FrmPrincipale::cmdGrafico_Click()
 {
+    mostraFinestra(m_grafico, m_ambiente.finestre, [this] { return new FrmGrafico(m_ambiente, *this); });
 }
 
 void FrmPrincipale::cmdOpzioni_Click()
@@ -498,9 +501,8 @@ void FrmPrincipale::Toolbar1_ButtonClick(QAction *pulsante)
         // The report editor opens here.
     } else if (chiave == u"aiuto")
         mostraAiuto();
-    else if (chiave == u"info") {
-        // The About dialog opens here.
-    }
+    else if (chiave == u"info")
+        mostraFinestra(m_about, m_ambiente.finestre, [this] { return new FrmAbout(m_ambiente); });
 }
 
 // --- Inputs -------------------------------------------------------------------------------------

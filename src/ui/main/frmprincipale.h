@@ -12,6 +12,8 @@
 #include <memory>
 
 class BarraStato;
+class FrmAbout;
+class FrmGrafico;
 class FrmOpzioni;
 class PictureBox;
 class QAction;
@@ -118,6 +120,8 @@ private:
     bool m_inChiusura = false;
     std::unique_ptr<ComandiFileDati> m_fileDati;
     QPointer<FrmOpzioni> m_opzioni;
+    QPointer<FrmGrafico> m_grafico;
+    QPointer<FrmAbout> m_about;
     ImageList ImageList1; // lithology pictures
     ImageList ImageList2; // verdict discs
     ImageList imlToolbarIcons;

@@ -69,6 +69,8 @@ private slots:
     void messaggi_data();
     void messaggi();
     void esciChiudeDallUltima();
+    void finestraApertaUnaVolta_data();
+    void finestraApertaUnaVolta();
 };
 
 void TestFrmPrincipale::avvio()
@@ -563,6 +565,39 @@ void TestFrmPrincipale::esciChiudeDallUltima()
     QCOMPARE(chiuse, (QStringList{u"opzioni"_s, u"editor"_s, u"grafico"_s, u"FrmPrincipale"_s}));
     QVERIFY(f.finestra.isNull());
     QCOMPARE(f.finestre.conta(), 0);
+}
+
+// A window that is open is only brought to the front: clicked twice, one window.
+void TestFrmPrincipale::finestraApertaUnaVolta_data()
+{
+    QTest::addColumn<QString>("chiave");
+    QTest::addColumn<QString>("finestra");
+    QTest::newRow("chart") << u"grafico"_s << u"frmGrafico"_s;
+    QTest::newRow("About") << u"info"_s << u"frmAbout"_s;
+}
+
+void TestFrmPrincipale::finestraApertaUnaVolta()
+{
+    QFETCH(QString, chiave);
+    QFETCH(QString, finestra);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    QAction *azione = f.controllo<QToolBar>(u"Toolbar1"_s)->findChild<QAction *>(chiave);
+    azione->trigger();
+    azione->trigger();
+    QCOMPARE(f.finestre.conta(), 2);
+    QWidget *aperta = f.finestre.elenco().at(1);
+    QCOMPARE(aperta->objectName(), finestra);
+    QVERIFY(aperta->isVisible());
+    QVERIFY(aperta->parentWidget() == nullptr);
+
+    // Closed, it is loaded afresh on the next click.
+    aperta->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f.finestre.conta(), 1);
+    azione->trigger();
+    QCOMPARE(f.finestre.conta(), 2);
 }
 
 QTEST_MAIN(TestFrmPrincipale)
