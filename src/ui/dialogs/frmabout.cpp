@@ -3,6 +3,7 @@
 #include "ambiente.h"
 #include "avviatore.h"
 #include "configurazione.h"
+#include "cp1252.h"
 #include "dialoghi.h"
 #include "twips.h"
 
@@ -22,28 +23,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Windows-1252, the ANSI code page of Western-European Windows, which the "A" registry calls
-// return: Latin-1 except for 0x80-0x9F. The five codes it leaves undefined stay C1 controls,
-// as Windows itself maps them.
-QString daWindows1252(const unsigned char *byte, std::uint32_t quanti)
-{
-    static constexpr std::array<char16_t, 32> da80a9F = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString testo;
-    testo.reserve(static_cast<qsizetype>(quanti));
-    for (std::uint32_t n = 0; n < quanti; ++n) {
-        const unsigned char b = byte[n];
-        testo.append(b >= 0x80 && b <= 0x9F ? QChar(da80a9F[b - 0x80]) : QChar(char16_t(b)));
-    }
-    return testo;
-}
-
+// The "A" registry calls speak the ANSI code page, Windows-1252 on Western-European Windows.
 std::string ansi(const QString &testo)
 {
-    return testo.toLatin1().toStdString();
+    return cp1252::codifica(testo).toStdString();
 }
 
 const QString testoNonDisponibile = u"Le informazioni sul sistema non sono attualmente disponibili."_s;
@@ -78,7 +61,7 @@ bool GetKeyValue(Registro &registro, Registro::Chiave keyRoot, const QString &ke
     const std::uint32_t usati = dimensione > 0 && dati[dimensione - 1] == 0 ? dimensione - 1 : dimensione;
     switch (tipo) {
     case Registro::RegSz:
-        keyValue = daWindows1252(dati.data(), usati);
+        keyValue = cp1252::decodifica(QByteArrayView(dati.data(), usati));
         break;
     case Registro::RegDword: {
         // Little-endian; the cut above can only have dropped a zero high byte.
