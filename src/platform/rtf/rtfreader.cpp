@@ -210,8 +210,13 @@ public:
             auto font = fonts.constFind(c.font >= 0 ? c.font : defaultFont);
             if (font == fonts.constEnd())
                 font = fonts.constFind(defaultFont);
-            if (font != fonts.constEnd() && !font->name.isEmpty())
+            if (font != fonts.constEnd() && !font->name.isEmpty()) {
                 f.setFontFamilies({font->name});
+                // Qt hashes a format's family list by type only, so documents with many
+                // fonts would make every format lookup a linear search. The same family as
+                // a string is hashed by value.
+                f.setProperty(QTextFormat::FontFamily, font->name);
+            }
             // RTF's default size is 12 points once a document speaks of fonts at all.
             f.setFontPointSize(c.size > 0 ? c.size / 2.0 : 12.0);
         } else if (c.size > 0) {
@@ -1257,7 +1262,8 @@ void Parser::emitText(QStringView s)
     qsizetype start = 0;
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
-        const bool plain = (c >= 0x20 && c < 0xD800 && c != 0x7F && c != 0x2029) || c == u'\t'
+        const bool plain = (c >= 0x20 && c < 0x7F) || c == u'\t'
+            || (c >= 0xA0 && c < 0xD800 && c != 0x2029)
             || (c >= 0xE000 && c != 0xFDD0 && c != 0xFDD1 && c != 0xFFFC && c != 0xFFFE
                 && c != 0xFFFF);
         if (plain) {
@@ -1329,12 +1335,12 @@ void Parser::commitFont()
         entry.symbol = cp == detail::kSymbolCodePage;
         entry.codePage = entry.symbol ? 0 : cp;
     }
-    if (entry.name.compare(u"Symbol"_s, Qt::CaseInsensitive) == 0)
+    // Old writers name the symbol fonts without a charset; a charset given is what counts.
+    const bool wingdings = entry.name.startsWith(u"Wingdings"_s, Qt::CaseInsensitive);
+    if (m_fontCharset < 0 && m_fontCpg <= 0
+        && (wingdings || entry.name.compare(u"Symbol"_s, Qt::CaseInsensitive) == 0))
         entry.symbol = true;
-    if (entry.name.startsWith(u"Wingdings"_s, Qt::CaseInsensitive)) {
-        entry.symbol = true;
-        entry.wingdings = true;
-    }
+    entry.wingdings = entry.symbol && wingdings;
     m_formats.fonts.insert(m_fontNumber, std::move(entry));
     m_formats.invalidate();
     m_font = FontEntry();

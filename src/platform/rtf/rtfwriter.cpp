@@ -13,6 +13,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -67,7 +68,9 @@ public:
     {
         m_buffer.append('\\');
         m_buffer.append(w);
-        m_buffer.append(QByteArray::number(n));
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        m_buffer.append(digits, end - digits);
         m_buffer.append(' ');
     }
 
@@ -181,13 +184,13 @@ public:
     {
         m_fontIndex.insert(m_defaultFont.family(), 0);
         m_fonts.append(m_defaultFont.family());
-        for (QTextBlock b = m_document->begin(); b.isValid(); b = b.next()) {
-            props(b.charFormatIndex(), b.charFormat());
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                const QTextFragment f = it.fragment();
-                if (f.isValid())
-                    props(f.charFormatIndex(), f.charFormat());
-            }
+        // The font and colour tables come first, so every character format of the document
+        // is seen before the text; formats no text uses any more only add table entries.
+        const QList<QTextFormat> formats = m_document->allFormats();
+        m_props.resize(std::size_t(formats.size()));
+        for (qsizetype i = 0; i < formats.size(); ++i) {
+            if (formats[i].isCharFormat())
+                m_props[std::size_t(i)] = runProps(formats[i].toCharFormat());
         }
 
         m_out.raw("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1040");
@@ -244,11 +247,14 @@ public:
     }
 
 private:
-    const RunProps &props(int formatIndex, const QTextCharFormat &f)
+    RunProps props(int formatIndex) const
     {
-        auto it = m_props.constFind(formatIndex);
-        if (it != m_props.constEnd())
-            return *it;
+        return formatIndex >= 0 && std::size_t(formatIndex) < m_props.size() ? m_props[std::size_t(formatIndex)]
+                                                                              : RunProps();
+    }
+
+    RunProps runProps(const QTextCharFormat &f)
+    {
         RunProps p;
         QString family;
         const QStringList families = f.fontFamilies().toStringList();
@@ -294,7 +300,7 @@ private:
             p.fg = color(f.foreground().color());
         if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
             p.bg = color(f.background().color());
-        return *m_props.insert(formatIndex, p);
+        return p;
     }
 
     int color(const QColor &c)
@@ -308,7 +314,7 @@ private:
         return *it;
     }
 
-    void runProps(const RunProps &p)
+    void writeRunProps(const RunProps &p)
     {
         m_out.word("f", p.font);
         m_out.word("fs", p.size);
@@ -425,7 +431,7 @@ private:
             m_out.word("pagebb");
         m_breakNext = (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0;
 
-        const RunProps mark = props(block.charFormatIndex(), block.charFormat());
+        const RunProps mark = props(block.charFormatIndex());
         if (list)
             writeListLabel(block, list, mark);
 
@@ -435,12 +441,12 @@ private:
             const QTextFragment f = it.fragment();
             if (!f.isValid())
                 continue;
-            const RunProps &p = props(f.charFormatIndex(), f.charFormat());
+            const RunProps p = props(f.charFormatIndex());
             if (!open || !(p == current)) {
                 if (open)
                     m_out.raw('}');
                 m_out.raw('{');
-                runProps(p);
+                writeRunProps(p);
                 current = p;
                 open = true;
             }
@@ -449,7 +455,7 @@ private:
         if (open)
             m_out.raw('}');
         // Formatting before the paragraph mark is the mark's own: it sizes empty lines.
-        runProps(mark);
+        writeRunProps(mark);
         m_out.word(end);
         m_out.newline();
     }
@@ -482,7 +488,7 @@ private:
         if (label.isEmpty())
             return;
         m_out.raw('{');
-        runProps(mark);
+        writeRunProps(mark);
         m_out.text(label);
         m_out.word("tab");
         m_out.raw('}');
@@ -576,7 +582,7 @@ private:
     const QTextDocument *m_document = nullptr;
     Output &m_out;
     QFont m_defaultFont;
-    QHash<int, RunProps> m_props; // by char format index
+    std::vector<RunProps> m_props; // by char format index
     QHash<QString, int> m_fontIndex;
     QStringList m_fonts;
     QHash<QRgb, int> m_colorIndex;

@@ -98,12 +98,13 @@ void TestRtfReader::plainText_data()
     QTest::newRow("high surrogate before a paragraph") << R"({\rtf1 a\u55357?\par b})"_ba << u"a\uFFFD\nb"_s;
     QTest::newRow("\\u out of range") << R"({\rtf1\u99999999?\u-99999?x})"_ba << u"\uFFFD\uFFFDx"_s;
     QTest::newRow("\\u0 and NUL bytes are dropped") << QByteArray("{\\rtf1 a\\u0?b\0c}", 17) << u"abc"_s;
-    QTest::newRow("control characters are dropped") << R"({\rtf1 a\u7?\u13?\u10?\u8233?b})"_ba << u"ab"_s;
+    QTest::newRow("control characters are dropped") << R"({\rtf1 a\u7?\u13?\u10?\u127?\u133?\u8233?b})"_ba << u"ab"_s;
     QTest::newRow("QTextDocument markers are dropped") << R"({\rtf1 a\u-560?\u-559?\u-4?b})"_ba << u"ab"_s;
 
     // Code pages.
     QTest::newRow("Windows-1252 from our table")
-        << R"({\rtf1\ansi\'80\'85\'93\'94\'96\'97\'99\'9c\'81})"_ba << u"€…“”–—™œ\u0081"_s;
+        << R"({\rtf1\ansi\'80\'85\'93\'94\'96\'97\'99\'9c})"_ba << u"€…“”–—™œ"_s;
+    QTest::newRow("bytes Windows-1252 leaves undefined") << R"({\rtf1\ansi a\'81\'8d\'8f\'90\'9db})"_ba << u"ab"_s;
     QTest::newRow("Latin-1 range") << R"({\rtf1\'e0\'e8\'ff})"_ba << u"àèÿ"_s;
     QTest::newRow("font charset 238") << R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset238 Arial CE;}}\f1 \'9c\'b9\f0\'9c})"_ba
                                       << u"śąœ"_s;
@@ -126,6 +127,7 @@ void TestRtfReader::plainText_data()
     // Symbol fonts.
     QTest::newRow("Symbol bullet") << R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}{\f1\'b7}})"_ba << u"•"_s;
     QTest::newRow("Symbol font known by name") << R"({\rtf1{\fonttbl{\f1 Symbol;}}\f1\'b7})"_ba << u"•"_s;
+    QTest::newRow("Symbol named with charset 0 is text") << R"({\rtf1{\fonttbl{\f1\fcharset0 Symbol;}}\f1\'95\'b7})"_ba << u"•·"_s;
     QTest::newRow("Word's \\u-3913 bullet") << R"({\rtf1\u-3913?})"_ba << u"•"_s;
     QTest::newRow("Wingdings square bullet") << R"({\rtf1{\fonttbl{\f1\fcharset2 Wingdings;}}\f1\'a7})"_ba << u"▪"_s;
     QTest::newRow("\\u in a symbol font") << R"({\rtf1{\fonttbl{\f1\fcharset2 Wingdings;}}\f1\u-3929?})"_ba << u"▪"_s;
