@@ -1,5 +1,11 @@
 #include "richtextbox.h"
 
+#include "rtfreader.h"
+#include "rtfwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -218,4 +224,65 @@ void RichTextBox::setSelAlignment(int codice)
     default:
         break;
     }
+}
+
+QByteArray RichTextBox::textRTF() const
+{
+    return rtf::toRtf(*document());
+}
+
+bool RichTextBox::setTextRTF(const QByteArray &rtf, QString *errore)
+{
+    if (!rtf::fromRtf(document(), rtf, errore))
+        return false;
+    setCurrentCharFormat(textCursor().charFormat());
+    return true;
+}
+
+namespace {
+
+void impostaErrore(QString *errore, const QString &testo)
+{
+    if (errore)
+        *errore = testo;
+}
+
+} // namespace
+
+bool RichTextBox::loadFile(const QString &percorso, QString *errore)
+{
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly)) {
+        impostaErrore(errore, u"Impossibile aprire il file «%1»: %2."_s.arg(QDir::toNativeSeparators(percorso),
+                                                                            file.errorString()));
+        return false;
+    }
+    const QByteArray contenuto = file.readAll();
+    QString motivo;
+    if (!setTextRTF(contenuto, &motivo)) {
+        impostaErrore(errore, u"Impossibile aprire il file «%1»: %2"_s.arg(QDir::toNativeSeparators(percorso), motivo));
+        return false;
+    }
+    return true;
+}
+
+bool RichTextBox::saveFile(const QString &percorso, QString *errore) const
+{
+    // Encoded first, so that a short write is seen before the old file is replaced.
+    const QByteArray contenuto = textRTF();
+    QSaveFile file(percorso);
+    const auto fallito = [&](const QString &motivo) {
+        impostaErrore(errore, u"Impossibile salvare il file «%1»: %2."_s.arg(QDir::toNativeSeparators(percorso), motivo));
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fallito(file.errorString());
+    if (file.write(contenuto) != contenuto.size() || !file.flush()) {
+        const QString motivo = file.errorString();
+        file.cancelWriting();
+        return fallito(motivo);
+    }
+    if (!file.commit())
+        return fallito(file.errorString());
+    return true;
 }

@@ -47,6 +47,15 @@ public:
     // Alignment of the paragraphs the selection touches: 0 left, 1 right, 2 centre.
     void setSelAlignment(int codice);
 
+    // The whole content as RTF, fonts, underline, colour and alignment included.
+    QByteArray textRTF() const;
+    // Replaces the whole content; on failure the box stays as it was and `errore` says why.
+    bool setTextRTF(const QByteArray &rtf, QString *errore = nullptr);
+    // Load and save the whole content as an RTF document. A failed save leaves an existing
+    // file as it was.
+    bool loadFile(const QString &percorso, QString *errore = nullptr);
+    bool saveFile(const QString &percorso, QString *errore = nullptr) const;
+
 private:
     int aDocumento(int posizioneVista) const;
     int aVista(int posizioneDocumento) const;

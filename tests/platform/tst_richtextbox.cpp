@@ -5,6 +5,7 @@
 
 #include <QFontInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -43,6 +44,8 @@ private slots:
     void ricalcolaSottolineaSoloITitoli();
     void fontPredefinito();
     void allineamento();
+    void rtfDelRapporto();
+    void fileRtf();
 };
 
 void TestRichTextBox::testoInVistaCrLf_data()
@@ -177,6 +180,56 @@ void TestRichTextBox::allineamento()
     box.setSelAlignment(0);
     QCOMPARE(box.document()->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
              Qt::AlignLeft);
+}
+
+// The report copied as RTF into another box keeps its text and exactly its two underlines.
+void TestRichTextBox::rtfDelRapporto()
+{
+    QLocale::setDefault(QLocale(u"it_IT"_s));
+    IngressiProva ingressi;
+    RichTextBox principale;
+    PannelliProva pannelli;
+    Ricalcola(ingressi, principale, pannelli, QDateTime::currentDateTime());
+    QLocale::setDefault(QLocale::c());
+
+    RichTextBox copia;
+    QString errore;
+    QVERIFY2(copia.setTextRTF(principale.textRTF(), &errore), qPrintable(errore));
+    QCOMPARE(copia.text(), principale.text());
+    QCOMPARE(sottolineati(*copia.document()),
+             (QStringList{u"Caratteristiche del fabbricato"_s, u"Caratteristiche del terreno"_s}));
+}
+
+void TestRichTextBox::fileRtf()
+{
+    QTemporaryDir cartella;
+    RichTextBox box;
+    box.setText(u"Velocità 2.5\u00B7Tc \u2022 €\r\nseconda riga"_s);
+    box.setSelStart(0);
+    box.setSelLength(8);
+    box.setSelBold(true);
+    const QString percorso = cartella.filePath(u"r.rtf"_s);
+    QString errore;
+    QVERIFY2(box.saveFile(percorso, &errore), qPrintable(errore));
+
+    RichTextBox letto;
+    QVERIFY2(letto.loadFile(percorso, &errore), qPrintable(errore));
+    QCOMPARE(letto.text(), box.text());
+    letto.setSelStart(0);
+    letto.setSelLength(8);
+    QCOMPARE(letto.selBold(), std::optional<bool>(true));
+
+    // Not RTF, or missing: an error, and the box keeps what it held.
+    QFile testo(cartella.filePath(u"t.txt"_s));
+    QVERIFY(testo.open(QIODevice::WriteOnly));
+    testo.write("solo testo");
+    testo.close();
+    QVERIFY(!letto.loadFile(testo.fileName(), &errore));
+    QVERIFY(errore.startsWith(u"Impossibile aprire il file"_s));
+    QVERIFY(!letto.loadFile(cartella.filePath(u"manca.rtf"_s), &errore));
+    QCOMPARE(letto.text(), box.text());
+    QVERIFY(!box.saveFile(u"/proc/version"_s, &errore));
+    QVERIFY(errore.startsWith(u"Impossibile salvare il file «/proc/version»"_s));
 }
 
 QTEST_MAIN(TestRichTextBox)
