@@ -61,6 +61,9 @@ inline QString normaliseText(QString text)
     text.replace(u"\r\n"_s, u"\n"_s);
     // LibreOffice writes a line break as a line end (as QTextDocument::toPlainText does).
     text.replace(QChar(0x2028), u'\n');
+    // LibreOffice's RTF import turns each blank of a run of blanks into a six-per-em space
+    // followed by a blank.
+    text.replace(u"\u2006 "_s, u" "_s);
     static const QRegularExpression leading(u"^[ \\t]+"_s);
     // A list label is followed by a tab in RTF and by a space in LibreOffice's text.
     static const QRegularExpression label(u"^(\\S{1,4})\\t"_s);
@@ -74,6 +77,21 @@ inline QString normaliseText(QString text)
     while (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
     return lines.join(u'\n');
+}
+
+// The first line where two texts differ, for failure messages; empty when they are equal.
+inline QString firstDifference(const QString &a, const QString &b)
+{
+    if (a == b)
+        return {};
+    const QStringList x = a.split(u'\n');
+    const QStringList y = b.split(u'\n');
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        if (x.value(i) != y.value(i)) {
+            return u"line %1:\n  [%2]\n  [%3]"_s.arg(i + 1).arg(x.value(i, u"(none)"_s), y.value(i, u"(none)"_s));
+        }
+    }
+    return u"(equal lines, different text)"_s;
 }
 
 // The report the program writes: plain lines, bullets, middle dots, accents, two headings
