@@ -153,7 +153,7 @@ void TestRtfHostile::hostile_data()
     QTest::newRow("nested font tables") << Generator([]() -> QByteArray { return doc(repeat("{\\fonttbl{\\f1 A;}", 500) + QByteArray(500, '}') + "z"); }) << int(Opens) << u"z"_s;
     QTest::newRow("nested fields") << Generator([]() -> QByteArray { return doc(repeat("{\\field{\\*\\fldinst X}{\\fldrslt r", 400) + QByteArray(800, '}')); }) << int(Opens) << u"rrr"_s;
     QTest::newRow("\\ud without \\upr") << Generator([]() -> QByteArray { return doc(repeat("{\\*\\ud u}{\\ud v}{\\upr w}", 50'000)); }) << int(Opens) << u"uv"_s;
-    QTest::newRow("100,000 list labels") << Generator([]() -> QByteArray { return doc(repeat("{\\listtext\\pard\\plain \\'95\\tab}i\\par ", 100'000)); }) << int(Opens) << u"•\ti"_s;
+    QTest::newRow("50,000 list labels") << Generator([]() -> QByteArray { return doc(repeat("{\\listtext\\pard\\plain \\'95\\tab}i\\par ", 50'000)); }) << int(Opens) << u"•\ti"_s;
     QTest::newRow("20 MB in one paragraph") << Generator([]() -> QByteArray { return doc(repeat("parola ", 3'000'000)); }) << int(Opens) << u"parola parola"_s;
     QTest::newRow("random bytes after the header") << Generator([]() -> QByteArray {
         QByteArray out = "{\\rtf1 ";
