@@ -25,6 +25,9 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 {
     setObjectName(u"RichTextBox1"_s);
     setAcceptRichText(false);
+    // A scroll bar that comes and goes with the text would change the line width and lay the
+    // whole text out a second time on every rewrite.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFont(fontPredefinito());
     document()->setDefaultFont(fontPredefinito());
 }
