@@ -6,6 +6,7 @@ class Avviatore;
 class Dialoghi;
 class FinestreCaricate;
 class Registro;
+class Stampanti;
 
 // What the windows of the program share, owned by the application and handed to each
 // window when it is made: the program-wide values, the dialogs and the loaded windows.
@@ -16,4 +17,5 @@ struct Ambiente
     FinestreCaricate &finestre;
     Registro *registro = nullptr;   // null: the windows use the system's own
     Avviatore *avviatore = nullptr; // null: the windows use the system's own
+    Stampanti *stampanti = nullptr; // null: the windows use the system's own
 };

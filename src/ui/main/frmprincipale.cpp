@@ -9,6 +9,7 @@
 #include "frmabout.h"
 #include "frmgrafico.h"
 #include "frmopzioni.h"
+#include "frmrtfeditor.h"
 #include "numeri.h"
 #include "picturebox.h"
 #include "richtextbox.h"
@@ -498,7 +499,9 @@ void FrmPrincipale::Toolbar1_ButtonClick(QAction *pulsante)
     else if (chiave == u"esci")
         cmdEsci_Click();
     else if (chiave == u"relazione") {
-        // The report editor opens here.
+        // Top-level, with no parent: closing the main window must not take the editor with it.
+        mostraFinestra(m_editor, m_ambiente.finestre,
+                       [this] { return new FrmRtfeditor(m_ambiente, RichTextBox1->textRTF()); });
     } else if (chiave == u"aiuto")
         mostraAiuto();
     else if (chiave == u"info")

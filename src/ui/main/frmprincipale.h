@@ -15,6 +15,7 @@ class BarraStato;
 class FrmAbout;
 class FrmGrafico;
 class FrmOpzioni;
+class FrmRtfeditor;
 class PictureBox;
 class QAction;
 class QComboBox;
@@ -122,6 +123,7 @@ private:
     QPointer<FrmOpzioni> m_opzioni;
     QPointer<FrmGrafico> m_grafico;
     QPointer<FrmAbout> m_about;
+    QPointer<FrmRtfeditor> m_editor;
     ImageList ImageList1; // lithology pictures
     ImageList ImageList2; // verdict discs
     ImageList imlToolbarIcons;
