@@ -68,12 +68,6 @@ int codePageForCharset(int charset)
     }
 }
 
-bool isDoubleByteCodePage(int codePage)
-{
-    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950
-        || codePage == 1361;
-}
-
 char16_t cp1252ToUnicode(unsigned char byte)
 {
     if (byte >= 0x80 && byte < 0xA0)

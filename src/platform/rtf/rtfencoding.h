@@ -17,9 +17,6 @@ inline constexpr int kSymbolCodePage = 42;
 // code page" (1, DEFAULT_CHARSET) or is unknown.
 int codePageForCharset(int charset);
 
-// True for the code pages whose characters may take two bytes.
-bool isDoubleByteCodePage(int codePage);
-
 // Windows-1252, from our own table so that the result never depends on how Qt was built.
 char16_t cp1252ToUnicode(unsigned char byte);
 std::optional<unsigned char> unicodeToCp1252(char16_t c);
