@@ -5,8 +5,10 @@
 #include "twips.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -92,25 +94,40 @@ std::vector<Riga> righe(const QTextDocument &copia)
     return elenco;
 }
 
-// Removes the text before `posizione`, so that the copy starts with the line found there. The
-// paragraph it belongs to keeps its format, less the space above it and, when cut in the middle,
-// its first-line indent.
+// Removes the text before `posizione`, so that the copy starts with the line found there. Its
+// paragraph keeps its format (Qt keeps the one where a removal ends); cut in the middle, it
+// loses its first-line indent, which belongs to the page before.
 void tagliaFinoA(QTextDocument &copia, int posizione)
 {
-    const QTextBlock blocco = copia.findBlock(posizione);
-    QTextBlockFormat formato = blocco.blockFormat();
-    const QTextCharFormat caratteri = blocco.charFormat();
-    formato.setTopMargin(0);
-    if (posizione != blocco.position())
-        formato.setTextIndent(0);
+    const bool aMeta = posizione != copia.findBlock(posizione).position();
     QTextCursor taglio(&copia);
     taglio.setPosition(posizione, QTextCursor::KeepAnchor);
     taglio.removeSelectedText();
-    // The merged first paragraph took the format of the first one removed.
-    taglio.setBlockFormat(formato);
-    taglio.setBlockCharFormat(caratteri);
-    // A removal with undo off leaves the lines unlaid until the document is marked dirty.
+    if (aMeta) {
+        QTextBlockFormat formato = taglio.blockFormat();
+        formato.setTextIndent(0);
+        taglio.setBlockFormat(formato);
+    }
+    // Qt leaves the remaining lines unlaid after this removal; marking them dirty lays them out.
     copia.markContentsDirty(0, copia.characterCount());
+}
+
+// Qt brings a paragraph's spacing above and below to the printer's resolution, but leaves its
+// side margins and first-line indent in pixels: at 1200 dpi they would shrink twelvefold.
+void scalaRientri(QTextDocument &copia, int dpiStampante)
+{
+    const QScreen *schermo = QGuiApplication::primaryScreen();
+    const qreal dpiSchermo = schermo ? schermo->logicalDotsPerInchX() : 96.0;
+    const qreal scala = dpiStampante / (dpiSchermo > 0 ? dpiSchermo : 96.0);
+    for (QTextBlock blocco = copia.begin(); blocco.isValid(); blocco = blocco.next()) {
+        QTextBlockFormat formato = blocco.blockFormat();
+        if (formato.leftMargin() == 0 && formato.rightMargin() == 0 && formato.textIndent() == 0)
+            continue;
+        formato.setLeftMargin(formato.leftMargin() * scala);
+        formato.setRightMargin(formato.rightMargin() * scala);
+        formato.setTextIndent(formato.textIndent() * scala);
+        QTextCursor(blocco).setBlockFormat(formato);
+    }
 }
 
 } // namespace
@@ -145,6 +162,7 @@ bool stampaDocumento(const QTextDocument &documento, QPrinter &stampante, const 
     copia->documentLayout()->setPaintDevice(&stampante);
     copia->setDocumentMargin(0);
     copia->setTextWidth(testo.width());
+    scalaRientri(*copia, stampante.logicalDpiX());
     // Tables cannot be cut through: a copy with any keeps its text and moves down instead.
     const bool tagliabile = copia->rootFrame()->childFrames().isEmpty();
 
@@ -157,8 +175,6 @@ bool stampaDocumento(const QTextDocument &documento, QPrinter &stampante, const 
         auto prima = std::find_if(elenco.begin(), elenco.end(), [cima](const Riga &r) { return r.alto >= cima - 0.5; });
         if (prima == elenco.end())
             break;
-        if (pagina == 0)
-            cima = std::min(cima, prima->alto);
         // The page takes the lines that fit whole; one that takes none ends the job.
         auto dopo = prima;
         qreal fondo = cima;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -131,6 +132,8 @@ private slots:
     void pagine();
     void margini_data();
     void margini();
+    void paragrafoACavallo_data();
+    void paragrafoACavallo();
     void senzaSpazio_data();
     void senzaSpazio();
     void fallimentiAssorbiti();
@@ -235,18 +238,21 @@ void TestStampa::pagine_data()
 {
     QTest::addColumn<QString>("testo");
     QTest::addColumn<int>("minimo"); // pages at least, so that the case is what it claims
+    QTest::addColumn<int>("spazio"); // space above each paragraph, in screen pixels (1/96 inch)
 
-    QTest::newRow("vuoto") << QString() << 1;
-    QTest::newRow("una riga") << u"Una riga sola"_s << 1;
-    QTest::newRow("200 righe") << righe(200) << 3;
-    QTest::newRow("paragrafo lungo") << paragrafo(1500) << 3;
-    QTest::newRow("righe e paragrafi") << righe(40) + u"\n"_s + paragrafo(600) + u"\n"_s + righe(40) << 2;
+    QTest::newRow("vuoto") << QString() << 1 << 0;
+    QTest::newRow("una riga") << u"Una riga sola"_s << 1 << 0;
+    QTest::newRow("200 righe") << righe(200) << 3 << 0;
+    QTest::newRow("200 righe spaziate") << righe(200) << 4 << 8;
+    QTest::newRow("paragrafo lungo") << paragrafo(1500) << 3 << 0;
+    QTest::newRow("righe e paragrafi") << righe(40) + u"\n"_s + paragrafo(600) + u"\n"_s + righe(40) << 2 << 0;
 }
 
 void TestStampa::pagine()
 {
     QFETCH(QString, testo);
     QFETCH(int, minimo);
+    QFETCH(int, spazio);
     if (!strumentiPdf())
         QSKIP("pdftotext/pdfinfo (poppler-utils) are not installed");
 
@@ -254,6 +260,11 @@ void TestStampa::pagine()
     StampantiPdf stampanti(cartella.filePath(u"pagine.pdf"_s), QPageSize(QPageSize::A4));
     RichTextBox box;
     box.setText(testo);
+    QTextCursor tutto(box.document());
+    tutto.select(QTextCursor::Document);
+    QTextBlockFormat spaziato;
+    spaziato.setTopMargin(spazio);
+    tutto.mergeBlockFormat(spaziato);
     StampaRtf(&box, 1440, 1440, 1440, 1440, stampanti);
 
     const QString pdf = stampanti.percorso();
@@ -279,6 +290,11 @@ void TestStampa::pagine()
     for (int p = 0; p < pagine; ++p) {
         const auto linee = righeDellaPagina(parole, p);
         QVERIFY2(!linee.isEmpty() || testo.isEmpty(), qPrintable(u"pagina %1 vuota"_s.arg(p + 1)));
+        // Each page's text starts at the top margin, without the space above its paragraph.
+        if (!linee.isEmpty()) {
+            const double alto = linee.first().first().box.top();
+            QVERIFY2(qAbs(alto - pollice) < 1, qPrintable(QString::number(alto)));
+        }
         for (const auto &riga : linee) {
             for (const pdfprova::Parola &parola : riga) {
                 lette << parola.testo;
@@ -342,6 +358,74 @@ void TestStampa::margini()
     QVERIFY2(destra <= limite + 0.5 && destra > limite - 60, qPrintable(QString::number(destra)));
     // And stop above the bottom margin.
     QVERIFY(linee.last().last().box.bottom() <= carta.height() - margini[3] / 20.0 + 0.5);
+}
+
+void TestStampa::paragrafoACavallo_data()
+{
+    QTest::addColumn<int>("titolo");     // alignment of the first paragraph (0 left, 1 right, 2 centre)
+    QTest::addColumn<int>("lungo");     // of the long one that runs on to the second page
+    // Its first-line indent and left margin, in screen pixels (1/96 inch): they keep their
+    // size on paper.
+    QTest::addColumn<int>("rientro");
+    QTest::addColumn<int>("margine");
+
+    QTest::newRow("centrato dopo righe a sinistra") << 0 << 2 << 0 << 0;
+    QTest::newRow("a sinistra dopo un titolo centrato") << 2 << 0 << 0 << 0;
+    QTest::newRow("a destra dopo un titolo centrato") << 2 << 1 << 0 << 0;
+    QTest::newRow("rientro di mezzo pollice") << 0 << 0 << 48 << 0;
+    QTest::newRow("margine di un pollice e rientro") << 0 << 0 << 24 << 96;
+}
+
+void TestStampa::paragrafoACavallo()
+{
+    QFETCH(int, titolo);
+    QFETCH(int, lungo);
+    QFETCH(int, rientro);
+    QFETCH(int, margine);
+    if (!strumentiPdf())
+        QSKIP("pdftotext/pdfinfo (poppler-utils) are not installed");
+    QTemporaryDir cartella;
+    StampantiPdf stampanti(cartella.filePath(u"cavallo.pdf"_s), QPageSize(QPageSize::A4));
+    RichTextBox box;
+    box.setText(righe(50) + u"\n"_s + paragrafo(400));
+    box.setSelStart(0);
+    box.setSelAlignment(titolo);
+    box.setSelStart(int(box.text().indexOf(u"parola1 "_s)));
+    box.setSelAlignment(lungo);
+    QTextBlockFormat formato = box.textCursor().blockFormat();
+    formato.setTextIndent(rientro);
+    formato.setLeftMargin(margine);
+    box.textCursor().setBlockFormat(formato);
+    StampaRtf(&box, 1440, 1440, 1440, 1440, stampanti);
+
+    // Every line of the long paragraph keeps its alignment, on either page.
+    QCOMPARE(pdfprova::pagine(stampanti.percorso()), 2);
+    const QList<pdfprova::Parola> parole = pdfprova::parole(stampanti.percorso());
+    const double larghezza = pdfprova::formato(stampanti.percorso()).width();
+    int righeSeconda = 0;
+    for (int pagina = 0; pagina < 2; ++pagina) {
+        const auto linee = righeDellaPagina(parole, pagina);
+        for (qsizetype i = 0; i < linee.size(); ++i) {
+            const auto &riga = linee[i];
+            if (!riga.first().testo.startsWith(u"parola"_s))
+                continue;
+            const double sinistra = riga.first().box.left();
+            const double destra = riga.last().box.right();
+            const bool ultima = pagina == 1 && i == linee.size() - 1;
+            if (lungo == 2)
+                QVERIFY2(qAbs((sinistra + destra) / 2 - larghezza / 2) < 3, qPrintable(testoRiga(riga)));
+            else if (lungo == 1)
+                QVERIFY2(qAbs(destra - (larghezza - pollice)) < 3, qPrintable(testoRiga(riga)));
+            else
+                // Only the paragraph's own first line is indented, not the first on the next page.
+                QVERIFY2(qAbs(sinistra - pollice - margine * 0.75 -
+                              (riga.first().testo == u"parola1" ? rientro * 0.75 : 0)) < 0.5 &&
+                             (ultima || destra > larghezza / 2),
+                         qPrintable(testoRiga(riga) + u" "_s + QString::number(sinistra)));
+            righeSeconda += pagina;
+        }
+    }
+    QVERIFY(righeSeconda > 5);
 }
 
 void TestStampa::senzaSpazio_data()
