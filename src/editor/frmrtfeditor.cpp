@@ -130,6 +130,8 @@ void FrmRtfeditor::Form_Load(const QByteArray &rtfRapporto)
     ImpostaLarghezzaStampa(RichTextBox1, margineEditor, margineEditor, margineEditor, margineEditor, larghezzaRiga,
                            altezzaPagina, stampanti());
     RichTextBox1->setTextRTF(rtfRapporto);
+    // The report is read from its start.
+    RichTextBox1->moveCursor(QTextCursor::Start);
     RichTextBox1->document()->setModified(false);
 }
 
@@ -302,6 +304,7 @@ void FrmRtfeditor::cmdApri_Click()
         erroreFile(motivo);
         return;
     }
+    RichTextBox1->moveCursor(QTextCursor::Start);
     RichTextBox1->document()->setModified(false);
 }
 
