@@ -1,19 +1,11 @@
 #include "rtfencoding.h"
 
-#include <array>
+#include "cp1252.h"
+
 
 namespace rtf::detail {
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F. The five bytes Windows leaves undefined map to the C1
-// control with the same number, as Windows' own conversion does.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 const char *codecName(int codePage)
 {
@@ -70,21 +62,15 @@ int codePageForCharset(int charset)
 
 char16_t cp1252ToUnicode(unsigned char byte)
 {
-    if (byte >= 0x80 && byte < 0xA0)
-        return kCp1252High[byte - 0x80];
-    return byte;
+    return cp1252::aUnicode(byte);
 }
 
 std::optional<unsigned char> unicodeToCp1252(char16_t c)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<unsigned char>(c);
-    for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
-        // The C1 placeholders are not characters worth writing as bytes.
-        if (kCp1252High[i] == c && c >= 0x100)
-            return static_cast<unsigned char>(0x80 + i);
-    }
-    return std::nullopt;
+    // The C1 placeholders of the undefined bytes are not characters worth writing as bytes.
+    if (c >= 0x80 && c < 0xA0)
+        return std::nullopt;
+    return cp1252::daUnicode(c);
 }
 
 char16_t symbolToUnicode(unsigned char byte, bool wingdings)
