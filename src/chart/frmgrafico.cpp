@@ -3,6 +3,7 @@
 #include "ambiente.h"
 #include "dialoghi.h"
 #include "disegnografico.h"
+#include "finestre.h"
 #include "telagrafico.h"
 #include "twips.h"
 
@@ -16,7 +17,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QSaveFile>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -190,20 +190,7 @@ void FrmGrafico::showEvent(QShowEvent *evento)
     QMainWindow::showEvent(evento);
     if (!m_centrata) {
         m_centrata = true;
-        centraSulloSchermo();
+        ::centraSulloSchermo(this);
     }
 }
 
-void FrmGrafico::centraSulloSchermo()
-{
-    const QScreen *schermo = screen();
-    if (!schermo)
-        return;
-    // Before the window manager has framed the window its frame is unknown: assume a usual one.
-    QSize esterno = frameGeometry().size();
-    if (esterno == size())
-        esterno += QSize(8, 31);
-    const QRect disponibile = schermo->availableGeometry();
-    move(disponibile.x() + (disponibile.width() - esterno.width()) / 2,
-         disponibile.y() + (disponibile.height() - esterno.height()) / 2);
-}

@@ -28,7 +28,6 @@ protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
-    void centraSulloSchermo();
 
     Ambiente &m_ambiente;
     TelaGrafico *m_picCanvas = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ambiente.h"
 #include "dialoghi.h"
+#include "finestre.h"
 #include "module_editor_testo.h"
 #include "richtextbox.h"
 #include "stampante.h"
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -168,24 +168,11 @@ void FrmRtfeditor::showEvent(QShowEvent *evento)
     QMainWindow::showEvent(evento);
     if (!m_centrata) {
         m_centrata = true;
-        centraSulloSchermo();
+        ::centraSulloSchermo(this);
     }
     Form_Resize();
 }
 
-void FrmRtfeditor::centraSulloSchermo()
-{
-    const QScreen *schermo = screen();
-    if (!schermo)
-        return;
-    // Before the window manager has framed the window its frame is unknown: assume a usual one.
-    QSize esterno = frameGeometry().size();
-    if (esterno == size())
-        esterno += QSize(8, 31);
-    const QRect disponibile = schermo->availableGeometry();
-    move(disponibile.x() + (disponibile.width() - esterno.width()) / 2,
-         disponibile.y() + (disponibile.height() - esterno.height()) / 2);
-}
 
 // --- Toolbar ----------------------------------------------------------------------------------
 

@@ -47,7 +47,6 @@ private:
     void Form_Load(const QByteArray &rtfRapporto);
     void creaToolbar();
     void creaPulsantiNascosti();
-    void centraSulloSchermo();
 
     void nuovo();
     void cambiaCarattere();

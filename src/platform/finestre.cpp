@@ -1,5 +1,10 @@
 #include "finestre.h"
 
+#include "twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
 void FinestreCaricate::registra(QWidget *finestra)
 {
     if (!finestra || elenco().contains(finestra))
@@ -29,4 +34,19 @@ bool FinestreCaricate::chiudiTutte()
             return false;
     }
     return true;
+}
+
+void centraSulloSchermo(QWidget *finestra)
+{
+    const QScreen *schermo = finestra->screen() ? finestra->screen() : QGuiApplication::primaryScreen();
+    if (!schermo)
+        return;
+    QSize esterno = finestra->frameGeometry().size();
+    if (esterno == finestra->size()) {
+        const QSize cornice = twips::size(10000, 10000) - twips::areaCliente(10000, 10000);
+        esterno += cornice;
+    }
+    const QRect disponibile = schermo->availableGeometry();
+    finestra->move(disponibile.x() + (disponibile.width() - esterno.width()) / 2,
+                   disponibile.y() + (disponibile.height() - esterno.height()) / 2);
 }

@@ -26,6 +26,10 @@ private:
     QList<QPointer<QWidget>> m_finestre;
 };
 
+// Centres a top-level window on its screen's available area. Before the window manager has
+// framed it, the frame is taken as a usual one (see twips::areaCliente).
+void centraSulloSchermo(QWidget *finestra);
+
 // Shows the window a pointer holds, bringing it to the front, or loads a new one with `crea`
 // (which returns a top-level window that deletes itself on close) and registers it.
 template<typename Finestra, typename Crea>

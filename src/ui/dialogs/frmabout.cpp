@@ -5,15 +5,14 @@
 #include "configurazione.h"
 #include "cp1252.h"
 #include "dialoghi.h"
+#include "finestre.h"
 #include "twips.h"
 
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 #include <array>
@@ -213,10 +212,8 @@ FrmAbout::FrmAbout(Ambiente &ambiente, QWidget *parent)
     disponi();
     cmdOK->setFocus();
 
-    // Centred on the screen (the parent's, if any) rather than over the parent, as QDialog would.
-    QScreen *schermo = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (schermo)
-        move(schermo->availableGeometry().center() - rect().center());
+    // Centred on the screen rather than over the parent, as QDialog would.
+    centraSulloSchermo(this);
 }
 
 FrmAbout::~FrmAbout() = default;

@@ -2,6 +2,7 @@
 
 #include "eventi.h"
 #include "filtronumerico.h"
+#include "finestre.h"
 #include "numeri.h"
 #include "twips.h"
 
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
@@ -72,8 +72,7 @@ FrmOpzioni::FrmOpzioni(Ambiente &ambiente, ApplicaTipologia applicaAllaFinestra,
 
     Form_Load();
     cmbC1->setFocus(Qt::OtherFocusReason);
-    if (const QScreen *schermo = screen())
-        move(schermo->availableGeometry().center() - rect().center());
+    centraSulloSchermo(this);
 }
 
 void FrmOpzioni::Form_Load()

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -158,10 +157,7 @@ FrmPrincipale::FrmPrincipale(Ambiente &ambiente, QWidget *parent)
     setTabOrder(cmdOpzioni, cmdTerreno);
 
     resize(cliente);
-    if (const QScreen *schermo = screen()) {
-        const QRect disponibile = schermo->availableGeometry();
-        move(disponibile.center() - QPoint(cliente.width() / 2, cliente.height() / 2));
-    }
+    centraSulloSchermo(this);
 
     m_fileDati = std::make_unique<ComandiFileDati>(m_ambiente.dialoghi, static_cast<DestinazioneDati &>(*this));
 
