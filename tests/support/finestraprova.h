@@ -42,6 +42,14 @@ struct FinestraProva
     QIcon immaginePannello(int i) const { return controllo<BarraStato>(u"StatusBar1"_s)->pannello(i)->picture(); }
     QString rapporto() const { return finestra->rapporto()->text(); }
 
+    // The edit field of a text box or of an editable combo box.
+    static QLineEdit *campoDi(QWidget *controllo)
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(controllo))
+            return combo->lineEdit();
+        return qobject_cast<QLineEdit *>(controllo);
+    }
+
     // A pick from the combo box's list, as the user makes it with the mouse.
     static void scegli(QComboBox *combo, const QString &voce)
     {

@@ -151,25 +151,22 @@ void TestFrmPrincipale::cicloInvio()
     auto *partenza = f.controllo<QWidget>(da);
     auto *arrivo = f.controllo<QWidget>(a);
     partenza->setFocus(Qt::TabFocusReason);
-    const QString testoPrima = qobject_cast<QComboBox *>(partenza)
-                                   ? qobject_cast<QComboBox *>(partenza)->currentText()
-                                   : qobject_cast<QLineEdit *>(partenza)->text();
+    const QString testoPrima = FinestraProva::campoDi(partenza)->text();
+    auto *comboPartenza = qobject_cast<QComboBox *>(partenza);
+    const int vociPrima = comboPartenza ? comboPartenza->count() : 0;
 
     QTest::keyClick(partenza, Qt::Key_Return);
 
     QCOMPARE(QApplication::focusWidget(), arrivo);
-    QLineEdit *campo = qobject_cast<QComboBox *>(arrivo) ? qobject_cast<QComboBox *>(arrivo)->lineEdit()
-                                                         : qobject_cast<QLineEdit *>(arrivo);
+    QLineEdit *campo = FinestraProva::campoDi(arrivo);
     QVERIFY(!campo->text().isEmpty());
     QCOMPARE(campo->selectedText(), campo->text());
     QVERIFY(f.rapporto().startsWith(u"1.PREMESSA"_s));
     QVERIFY(f.pannello(5).startsWith(u"elaborato il "_s));
     // Enter is discarded: the field's text is unchanged and no entry was added to a list.
-    const QString testoDopo = qobject_cast<QComboBox *>(partenza) ? qobject_cast<QComboBox *>(partenza)->currentText()
-                                                                 : qobject_cast<QLineEdit *>(partenza)->text();
-    QCOMPARE(testoDopo, testoPrima);
-    if (auto *combo = qobject_cast<QComboBox *>(partenza))
-        QCOMPARE(combo->findText(testoPrima, Qt::MatchExactly) >= 0 || da == u"cmbLitoSup", true);
+    QCOMPARE(FinestraProva::campoDi(partenza)->text(), testoPrima);
+    if (comboPartenza)
+        QCOMPARE(comboPartenza->count(), vociPrima);
 }
 
 // The numeric fields judge each key by the old text with the character appended.
@@ -203,8 +200,7 @@ void TestFrmPrincipale::filtroNumerico()
     QVERIFY(f.attiva());
     auto *controllo = f.controllo<QWidget>(campo);
     controllo->setFocus(Qt::MouseFocusReason);
-    QLineEdit *testo = qobject_cast<QComboBox *>(controllo) ? qobject_cast<QComboBox *>(controllo)->lineEdit()
-                                                            : qobject_cast<QLineEdit *>(controllo);
+    QLineEdit *testo = FinestraProva::campoDi(controllo);
     testo->end(false);
     if (selezionaTutto)
         testo->selectAll();
@@ -233,10 +229,7 @@ void TestFrmPrincipale::invioSuTestoNonNumerico()
     QVERIFY(f.attiva());
     auto *controllo = f.controllo<QWidget>(campo);
     controllo->setFocus(Qt::MouseFocusReason);
-    if (auto *combo = qobject_cast<QComboBox *>(controllo))
-        combo->setEditText(QString());
-    else
-        qobject_cast<QLineEdit *>(controllo)->clear();
+    FinestraProva::campoDi(controllo)->clear();
     f.finestra->rapporto()->setText(u"marcatore"_s);
     f.controllo<BarraStato>(u"StatusBar1"_s)->pannello(5)->setText(u"prima"_s);
 
