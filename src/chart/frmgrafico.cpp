@@ -2,6 +2,7 @@
 
 #include "ambiente.h"
 #include "dialoghi.h"
+#include "filesicuro.h"
 #include "disegnografico.h"
 #include "finestre.h"
 #include "telagrafico.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -84,16 +84,7 @@ QString scriviImmagine(const QImage &immagine, const QString &percorso)
     if (!scrittore.write(immagine))
         return scrittore.errorString();
 
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // commit() alone lets a short write or a failed last flush through (a full disk, a file
-    // size limit) and would replace the old file with a truncated one.
-    if (file.write(codificata) != codificata.size() || !file.flush())
-        return u"scrittura interrotta, il file non è stato scritto per intero"_s;
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return scriviFileSicuro(percorso, codificata).value_or(QString());
 }
 
 } // namespace

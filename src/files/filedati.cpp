@@ -1,12 +1,12 @@
 #include "filedati.h"
 
 #include "cp1252.h"
+#include "filesicuro.h"
 #include "numeri.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -100,17 +100,8 @@ Lettura leggi(const QString &percorso, bool localeScrivePunto)
 
 std::optional<QString> salva(const QString &percorso, const QStringList &testi)
 {
-    QSaveFile file(percorso);
-    if (!file.open(QIODevice::WriteOnly))
-        return u"Impossibile salvare il file «%1»: %2."_s.arg(nome(percorso), file.errorString());
-    const QByteArray contenuto = componi(testi);
-    if (file.write(contenuto) != contenuto.size()) {
-        const QString errore = file.errorString();
-        file.cancelWriting();
-        return u"Impossibile salvare il file «%1»: %2."_s.arg(nome(percorso), errore);
-    }
-    if (!file.commit())
-        return u"Impossibile salvare il file «%1»: %2."_s.arg(nome(percorso), file.errorString());
+    if (const auto motivo = scriviFileSicuro(percorso, componi(testi)))
+        return u"Impossibile salvare il file «%1»: %2."_s.arg(nome(percorso), *motivo);
     return std::nullopt;
 }
 

@@ -1,11 +1,11 @@
 #include "richtextbox.h"
 
+#include "filesicuro.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -272,20 +272,9 @@ bool RichTextBox::loadFile(const QString &percorso, QString *errore)
 bool RichTextBox::saveFile(const QString &percorso, QString *errore) const
 {
     // Encoded first, so that a short write is seen before the old file is replaced.
-    const QByteArray contenuto = textRTF();
-    QSaveFile file(percorso);
-    const auto fallito = [&](const QString &motivo) {
-        impostaErrore(errore, u"Impossibile salvare il file «%1»: %2."_s.arg(QDir::toNativeSeparators(percorso), motivo));
+    if (const auto motivo = scriviFileSicuro(percorso, textRTF())) {
+        impostaErrore(errore, u"Impossibile salvare il file «%1»: %2."_s.arg(QDir::toNativeSeparators(percorso), *motivo));
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fallito(file.errorString());
-    if (file.write(contenuto) != contenuto.size() || !file.flush()) {
-        const QString motivo = file.errorString();
-        file.cancelWriting();
-        return fallito(motivo);
     }
-    if (!file.commit())
-        return fallito(file.errorString());
     return true;
 }
