@@ -1,27 +1,15 @@
 #include "calcoli.h"
 
+#include "catalogo.h"
 #include "errorecalcolo.h"
 #include "numeri.h"
+#include "verifica.h"
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
-namespace categoria {
-const QString S2Inversione = u"[S2] : Depositi di terreni appartenenti ad una categoria non classificabile nei tipi precedenti, nel caso specifico a causa di inversioni di velocità in relazione alla profondita, ossia le caratteristiche del terreno peggiorano andando rispettivamente dal piano fondazione verso il basso."_s;
-const QString S1 = u"[S1] : Depositi di terreni caratterizzati da valori di Vs,30 inferiori a 100 m/s (ovvero 10<cu,30<20 kPa), che includono uno strato di almeno 8 m di terreni a grana fina di bassa consistenza, oppure che includono almeno 3 m di torba o argille altamente organiche."_s;
-const QString E = u"[E] : Terreni dei sottosuoli di tipo C o D per spessore non superiore a 20 m, posti sul substrato di riferimento (con Vs > 800 m/s)."_s;
-const QString D = u"[D] : Depositi di terreni a grana grossa scarsamente addensati o di terreni a grana fina scarsamente consistenti, con spessori superiori a 30 m, caratterizzati da un graduale miglioramento delle proprietà meccaniche con la profondità e da valori di Vs,30 inferiori a 180 m/s (ovvero NSPT,30 < 15 nei terreni a grana grossa e cu,30 < 70 kPa nei terreni a grana fina)."_s;
-const QString C = u"[C] : Depositi di terreni a grana grossa mediamente addensati o terreni a grana fina mediamente consistenti con spessori superiori a 30 m, caratterizzati da un graduale miglioramento delle proprietà meccaniche con la profondità e da valori di Vs,30 compresi tra 180 m/s e 360 m/s (ovvero 15 < NSPT,30 < 50 nei terreni a grana grossa e 70 < cu,30 < 250 kPa nei terreni a grana fina)."_s;
-const QString B = u"[B] : Rocce tenere e depositi di terreni a grana grossa molto addensati o terreni a grana fina molto consistenti con spessori superiori a 30 m, caratterizzati da un graduale miglioramento delle proprietà meccaniche con la profondità e da valori di Vs,30 compresi tra 360 m/s e 800 m/s (ovvero NSPT,30 > 50 nei terreni a grana grossa e cu,30 > 250 kPa nei terreni a grana fina)."_s;
-const QString S2Alterazione = u"[S2] : Depositi di terreni appartenenti ad una categoria non classificabile nei tipi precedenti, nel caso specifico a causa di uno strato di alterazione superficiale con spessore > 3m dell'ammasso roccioso."_s;
-const QString A = u"[A] : Ammassi rocciosi affioranti o terreni molto rigidi caratterizzati da valori di Vs,30 superiori a 800 m/s, eventualmente comprendenti in superficie uno strato di alterazione, con spessore massimo pari a 3 m."_s;
-} // namespace categoria
 
-namespace esito {
-const QString FraseSi = u"<=50%, da cui se ne deduce vulnerabilità ad effetti di amplificazione sismica locale per doppia risonanza."_s;
-const QString FraseNo = u"> 50%, da cui si deduce che si possono ragionevolmente escludere effetti di amplificazione sismica locale per doppia risonanza."_s;
-} // namespace esito
 
 namespace {
 
@@ -33,12 +21,11 @@ float numero(const QString &testo, const QString &seNonValido)
     return *valore;
 }
 
-float singola(double valore, const QString &grandezza)
+float valore(const Grandezza &g)
 {
-    const auto risultato = numeri::aSingola(valore);
-    if (!risultato)
-        throw ErroreCalcolo(grandezza + u" fuori scala"_s);
-    return *risultato;
+    if (!g.ok())
+        throw ErroreCalcolo(g.errore);
+    return g.valore;
 }
 
 const QString titoloFabbricato = u"Caratteristiche del fabbricato"_s;
@@ -68,71 +55,49 @@ float Calcoli::Vs2() const
 
 float Calcoli::PeriodoT1() const
 {
-    const double c1 = m_ingressi.C1();
-    const double altezza = m_ingressi.AltezzaH();
-    if (altezza < 0)
-        throw ErroreCalcolo(u"Altezza negativa: periodo T1 non calcolabile"_s);
-    return singola(c1 * std::pow(altezza, 0.75), u"Periodo T1"_s);
+    return valore(verifica::periodoT1(m_ingressi.AltezzaH(), m_ingressi.C1()));
 }
 
 float Calcoli::FrequenzaF1() const
 {
-    const float t1 = PeriodoT1();
-    if (t1 == 0.0f)
-        throw ErroreCalcolo(u"Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile"_s);
-    return singola(1.0 / static_cast<double>(t1), u"Frequenza F1"_s);
+    return valore(verifica::frequenzaF1(m_ingressi.AltezzaH(), m_ingressi.C1()));
 }
 
 float Calcoli::AmpiezzaPicco() const
 {
-    const double vs1 = Vs1();
-    const double vs2 = Vs2();
-    if (vs1 == 0.0)
-        throw ErroreCalcolo(u"Vs del I strato pari a 0: ampiezza non calcolabile"_s);
-    const double rapporto = vs2 / vs1;
-    if (!(rapporto > 0.0))
-        throw ErroreCalcolo(u"Rapporto tra le Vs non positivo: ampiezza non calcolabile"_s);
-    return singola(10.0 * std::log(rapporto) / std::log(10.0), u"Ampiezza del picco"_s);
+    const float vs1 = Vs1();
+    const float vs2 = Vs2();
+    return valore(verifica::ampiezzaPicco(vs1, vs2));
 }
 
 float Calcoli::Vs30() const
 {
-    const double spessore = h();
-    const double vs1 = Vs1();
-    if (spessore >= 30.0)
-        return static_cast<float>(vs1);
-    const double vs2 = Vs2();
-    if (vs1 == 0.0 || vs2 == 0.0)
-        throw ErroreCalcolo(u"Vs pari a 0: Vs,30 non calcolabile"_s);
-    const double tempi = spessore / vs1 + (30.0 - spessore) / vs2;
-    if (tempi == 0.0)
-        throw ErroreCalcolo(u"Vs,30 non calcolabile"_s);
-    return singola(30.0 / tempi, u"Vs,30"_s);
+    const float spessore = h();
+    const float vs1 = Vs1();
+    const float vs2 = Vs2();
+    QString motivo;
+    const auto v = categoria::vs30(vs1, vs2, spessore, &motivo);
+    if (!v)
+        throw ErroreCalcolo(motivo);
+    return *v;
 }
 
 float Calcoli::FrequenzaFt() const
 {
-    const double vs1 = Vs1();
-    const double spessore = h();
-    if (spessore == 0.0)
-        throw ErroreCalcolo(u"Profondità pari a 0: Ft non calcolabile"_s);
-    return singola(vs1 / (4.0 * spessore), u"Frequenza Ft"_s);
+    const float vs1 = Vs1();
+    const float spessore = h();
+    return valore(verifica::frequenzaFt(vs1, spessore));
 }
 
 std::int16_t Calcoli::DifferenzaPercentuale() const
 {
     const double ft = FrequenzaFt();
     const double f1 = FrequenzaF1();
-    // Relative to the smaller of the two frequencies, so never negative.
-    const double minore = ft >= f1 ? f1 : ft;
-    if (minore == 0.0)
-        throw ErroreCalcolo(u"Frequenza nulla: differenza percentuale non calcolabile"_s);
-    const double d = ft >= f1 ? (ft - f1) / f1 * 100.0 : (f1 - ft) / ft * 100.0;
-    // Round half to even, as the 16-bit conversion of the original rules does.
-    const double arrotondato = std::nearbyint(d);
-    if (!std::isfinite(arrotondato) || arrotondato < -32768.0 || arrotondato > 32767.0)
-        throw ErroreCalcolo(u"Differenza percentuale fuori scala"_s);
-    return static_cast<std::int16_t>(arrotondato);
+    QString motivo;
+    const auto d = verifica::differenzaPercentuale(ft, f1, &motivo);
+    if (!d)
+        throw ErroreCalcolo(motivo);
+    return *d;
 }
 
 QString Calcoli::EsitoVerifica() const
@@ -171,24 +136,49 @@ void Calcoli::SottolineaTitoli() const
 
 QString Calcoli::NotaTipologia() const
 {
-    return m_ingressi.testoStruttura() == u"altra tipologia"_s ? u" (muratura, mista, ecc.)"_s : QString();
+    return m_ingressi.testoStruttura() == tipologie::altraTipologia ? u" (muratura, mista, ecc.)"_s : QString();
 }
 
 QString Calcoli::CategoriaSottosuolo() const
 {
-    if (Vs1() > Vs2())
-        return categoria::S2Inversione;
-    if (Vs30() < 100.0f)
-        return categoria::S1;
-    if (Vs30() <= 360.0f && Vs2() > 800.0f && h() <= 20.0f)
-        return categoria::E;
-    if (Vs30() < 180.0f)
-        return categoria::D;
-    if (Vs30() <= 360.0f)
-        return categoria::C;
-    if (Vs30() <= 800.0f)
-        return categoria::B;
-    if (Vs1() < 800.0f && h() > 3.0f)
-        return categoria::S2Alterazione;
-    return categoria::A;
+    return Classifica().testo;
+}
+
+Classificazione Calcoli::Classifica() const
+{
+    const float vs1 = Vs1();
+    const float vs2 = Vs2();
+    const float spessore = h();
+    const Classificazione c = categoria::classifica(m_ingressi.norma(), vs1, vs2, spessore);
+    if (!c.ok())
+        throw ErroreCalcolo(c.errore);
+    return c;
+}
+
+DatiVerifica Calcoli::Dati() const
+{
+    DatiVerifica d;
+    d.altezza = m_ingressi.AltezzaH();
+    d.c1 = m_ingressi.C1();
+    d.altraTipologia = m_ingressi.testoStruttura() == tipologie::altraTipologia;
+    // The texts are read in the order the report first needs them, so the first bad one is named.
+    d.vsStrato2 = Vs2();
+    d.vsStrato1 = Vs1();
+    d.misure = m_ingressi.misure();
+    const auto spessore = numeri::leggi(m_ingressi.testoProf());
+    if (!spessore) {
+        // The building's values come before the depth in the report.
+        valore(verifica::frequenzaF1(d.altezza, d.c1));
+        h();
+    }
+    d.profondita = *spessore;
+    return d;
+}
+
+RisultatoVerifica Calcoli::Verifica() const
+{
+    RisultatoVerifica r = verifica::calcola(Dati(), m_ingressi.norma());
+    if (!r.ok())
+        throw ErroreCalcolo(r.errore);
+    return r;
 }

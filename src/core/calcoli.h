@@ -2,14 +2,16 @@
 
 #include "ingressi.h"
 #include "uscite.h"
+#include "rapporto.h"
+#include "verifica.h"
 
 #include <QString>
 
 #include <cstdint>
 
-// The rules of the verification. Each procedure reads the current inputs when it is called,
-// carries its intermediate steps in double precision and rounds its result to single
-// precision. A procedure that cannot give its result throws ErroreCalcolo.
+// The rules of the verification as the window asks them: each procedure reads the current input
+// texts when it is called, then asks the value layer (verifica.h). A procedure that cannot give
+// its result throws ErroreCalcolo.
 class Calcoli
 {
 public:
@@ -28,6 +30,13 @@ public:
     QString NotaTipologia() const;
     QString CategoriaSottosuolo() const;
 
+    // The category with the equivalent velocity it rests on, under the inputs' rule set.
+    Classificazione Classifica() const;
+    // The inputs as values, read in the order the report first needs them.
+    DatiVerifica Dati() const;
+    // The whole check; throws the first reason, in the report's order, when it cannot complete.
+    RisultatoVerifica Verifica() const;
+
     // The numbers of the three texts, failing with a message that names the input.
     float h() const;
     float Vs1() const;
@@ -38,20 +47,3 @@ private:
     BoxRapporto *m_box;
     PannelliStato *m_pannelli;
 };
-
-// The category texts, shared with the tests.
-namespace categoria {
-extern const QString S2Inversione;
-extern const QString S1;
-extern const QString E;
-extern const QString D;
-extern const QString C;
-extern const QString B;
-extern const QString S2Alterazione;
-extern const QString A;
-} // namespace categoria
-
-namespace esito {
-extern const QString FraseSi;
-extern const QString FraseNo;
-} // namespace esito

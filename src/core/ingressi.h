@@ -1,5 +1,8 @@
 #pragma once
 
+#include "norma.h"
+#include "verifica.h"
+
 #include <QString>
 
 // The program-wide values of the verification, owned by the application and handed to
@@ -26,4 +29,7 @@ public:
     virtual QString testoVs1() const = 0;        // txtVs1, layer 2
     virtual float C1() const = 0;
     virtual float AltezzaH() const = 0;
+    // The rule set and the field measurements; a first-version window has neither.
+    virtual Norma norma() const { return Norma::NTC2008; }
+    virtual MisureSperimentali misure() const { return {}; }
 };

@@ -13,9 +13,8 @@ namespace {
 // Half an ulp above FLT_MAX: anything at or beyond it rounds to infinity in single precision.
 const double limiteSingola = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
 
-QLocale localeSenzaGruppi()
+QLocale localeSenzaGruppi(QLocale locale)
 {
-    QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale;
 }
@@ -29,33 +28,32 @@ std::optional<float> aSingola(double valore)
     return static_cast<float>(valore);
 }
 
-std::optional<float> leggi(const QString &testo)
+std::optional<float> leggi(const QString &testo, const QLocale &locale)
 {
     bool ok = false;
-    const double valore = QLocale().toDouble(testo.trimmed(), &ok);
+    const double valore = locale.toDouble(testo.trimmed(), &ok);
     if (!ok)
         return std::nullopt;
     return aSingola(valore);
 }
 
-QString mostra(float valore)
+QString mostra(float valore, const QLocale &locale)
 {
-    return mostra(static_cast<double>(valore));
+    return mostra(static_cast<double>(valore), locale);
 }
 
-QString mostra(double valore)
+QString mostra(double valore, const QLocale &locale)
 {
-    return localeSenzaGruppi().toString(valore, 'g', 7);
+    return localeSenzaGruppi(locale).toString(valore, 'g', 7);
 }
 
-QString mostraIntero(int valore)
+QString mostraIntero(int valore, const QLocale &locale)
 {
-    return localeSenzaGruppi().toString(valore);
+    return localeSenzaGruppi(locale).toString(valore);
 }
 
-QString dataOra(const QDateTime &istante)
+QString dataOra(const QDateTime &istante, const QLocale &locale)
 {
-    const QLocale locale;
     QString data = locale.dateFormat(QLocale::ShortFormat);
     if (!data.contains(QLatin1StringView("yyyy")))
         data.replace(QLatin1StringView("yy"), QLatin1StringView("yyyy"));

@@ -1,5 +1,6 @@
 #include "filedati.h"
 
+#include "catalogo.h"
 #include "cp1252.h"
 #include "filesicuro.h"
 #include "numeri.h"
@@ -62,15 +63,10 @@ void allineaSeparatori(QStringList &righe, bool localeScrivePunto)
 
 std::optional<float> c1DaStruttura(const QString &testo)
 {
-    if (testo == u"acciaio")
-        return 0.085f;
-    if (testo == u"calcestruzzo armato")
-        return 0.075f;
-    if (testo == u"altra tipologia")
-        return 0.05f;
-    const QString prefisso = u"materiale con C1="_s;
-    if (testo.startsWith(prefisso))
-        return numeri::leggi(testo.mid(prefisso.size()));
+    if (const auto c1 = tipologie::c1(testo))
+        return c1;
+    if (testo.startsWith(tipologie::prefissoMateriale))
+        return numeri::leggi(testo.mid(tipologie::prefissoMateriale.size()));
     return std::nullopt;
 }
 

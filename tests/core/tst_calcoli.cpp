@@ -176,16 +176,20 @@ void TestCalcoli::fallimenti_data()
     QTest::newRow("Vs2 lone separator") << u"vs1"_s << u","_s << u"AmpiezzaPicco"_s << u"Vs del II strato non valida"_s;
     QTest::newRow("Vs2 letters") << u"vs1"_s << u"abc"_s << u"CategoriaSottosuolo"_s << u"Vs del II strato non valida"_s;
     QTest::newRow("h beyond single range") << u"prof"_s << u"1e39"_s << u"Vs30"_s << u"Profondità del piano di separazione non valida"_s;
-    QTest::newRow("h 0: no Ft") << u"prof"_s << u"0"_s << u"FrequenzaFt"_s << u"Profondità pari a 0: Ft non calcolabile"_s;
-    QTest::newRow("Vs1 0: no amplitude") << u"vs"_s << u"0"_s << u"AmpiezzaPicco"_s << u"Vs del I strato pari a 0: ampiezza non calcolabile"_s;
-    QTest::newRow("Vs1 0: no Vs,30") << u"vs"_s << u"0"_s << u"Vs30"_s << u"Vs pari a 0: Vs,30 non calcolabile"_s;
-    QTest::newRow("Vs2 0: no Vs,30") << u"vs1"_s << u"0"_s << u"Vs30"_s << u"Vs pari a 0: Vs,30 non calcolabile"_s;
-    QTest::newRow("negative ratio") << u"vs1"_s << u"-300"_s << u"AmpiezzaPicco"_s << u"Rapporto tra le Vs non positivo: ampiezza non calcolabile"_s;
-    QTest::newRow("H below 0") << u"H"_s << u"-1"_s << u"PeriodoT1"_s << u"Altezza negativa: periodo T1 non calcolabile"_s;
-    QTest::newRow("H 0: no F1") << u"H"_s << u"0"_s << u"FrequenzaF1"_s << u"Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile"_s;
-    QTest::newRow("C1 0: no F1") << u"C1"_s << u"0"_s << u"FrequenzaF1"_s << u"Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile"_s;
-    QTest::newRow("C1 0: no verdict") << u"C1"_s << u"0"_s << u"EsitoVerifica"_s << u"Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile"_s;
-    QTest::newRow("Ft 0: no difference") << u"vs"_s << u"0"_s << u"DifferenzaPercentuale"_s << u"Frequenza nulla: differenza percentuale non calcolabile"_s;
+    // A depth or a velocity of 0 or below describes no ground: every procedure that reads it fails.
+    const QString hNonValida = u"Profondità del piano di separazione non valida: deve essere maggiore di 0"_s;
+    const QString vs1NonValida = u"Vs del I strato non valida: deve essere maggiore di 0"_s;
+    const QString vs2NonValida = u"Vs del II strato non valida: deve essere maggiore di 0"_s;
+    QTest::newRow("h 0: no Ft") << u"prof"_s << u"0"_s << u"FrequenzaFt"_s << hNonValida;
+    QTest::newRow("h negative: no Ft") << u"prof"_s << u"-5"_s << u"FrequenzaFt"_s << hNonValida;
+    QTest::newRow("h negative: no Vs,30") << u"prof"_s << u"-5"_s << u"Vs30"_s << hNonValida;
+    QTest::newRow("h negative: no verdict") << u"prof"_s << u"-5"_s << u"EsitoVerifica"_s << hNonValida;
+    QTest::newRow("Vs1 0: no amplitude") << u"vs"_s << u"0"_s << u"AmpiezzaPicco"_s << vs1NonValida;
+    QTest::newRow("Vs1 0: no Vs,30") << u"vs"_s << u"0"_s << u"Vs30"_s << vs1NonValida;
+    QTest::newRow("Vs1 0: no difference") << u"vs"_s << u"0"_s << u"DifferenzaPercentuale"_s << vs1NonValida;
+    QTest::newRow("Vs2 0: no Vs,30") << u"vs1"_s << u"0"_s << u"Vs30"_s << vs2NonValida;
+    QTest::newRow("Vs2 negative: no amplitude") << u"vs1"_s << u"-300"_s << u"AmpiezzaPicco"_s << vs2NonValida;
+    QTest::newRow("Vs2 negative: no category") << u"vs1"_s << u"-300"_s << u"CategoriaSottosuolo"_s << vs2NonValida;
     // F1 20 Hz against Ft 0.0025 Hz: 799900 %, beyond 16 bits.
     QTest::newRow("difference beyond 16 bits") << u"ft-minima"_s << QString() << u"DifferenzaPercentuale"_s << u"Differenza percentuale fuori scala"_s;
     QTest::newRow("F1 beyond single range") << u"C1"_s << u"1e-45"_s << u"FrequenzaF1"_s << u"Frequenza F1 fuori scala"_s;

@@ -178,7 +178,8 @@ void TestRicalcola::discoCambiaConLaVariante()
     }
 }
 
-// A failed recompute leaves the box empty, panels 1 to 4 as they were, and names the problem.
+// A failed recompute leaves the box empty, withholds every figure and the verdict (panels 1 to 4
+// "n.d." with the grey disc), names the problem in panel 5, and the next good input restores all.
 void TestRicalcola::fallimento_data()
 {
     QTest::addColumn<QString>("campo");
@@ -190,8 +191,11 @@ void TestRicalcola::fallimento_data()
     QTest::newRow("Vs1 lone separator") << u"vs"_s << u","_s << u"Vs del I strato non valida"_s;
     QTest::newRow("depth letters") << u"prof"_s << u"dieci"_s << u"Profondità del piano di separazione non valida"_s;
     QTest::newRow("Vs2 beyond single range") << u"vs1"_s << u"1e39"_s << u"Vs del II strato non valida"_s;
-    QTest::newRow("h 0") << u"prof"_s << u"0"_s << u"Profondità pari a 0: Ft non calcolabile"_s;
-    QTest::newRow("Vs1 0") << u"vs"_s << u"0"_s << u"Vs pari a 0: Vs,30 non calcolabile"_s;
+    QTest::newRow("h 0") << u"prof"_s << u"0"_s << u"Profondità del piano di separazione non valida: deve essere maggiore di 0"_s;
+    QTest::newRow("h negative") << u"prof"_s << u"-5"_s << u"Profondità del piano di separazione non valida: deve essere maggiore di 0"_s;
+    QTest::newRow("Vs1 0") << u"vs"_s << u"0"_s << u"Vs del I strato non valida: deve essere maggiore di 0"_s;
+    QTest::newRow("both Vs negative") << u"both-vs"_s << u"-300"_s << u"Vs del I strato non valida: deve essere maggiore di 0"_s;
+    QTest::newRow("Vs2 negative") << u"vs1"_s << u"-300"_s << u"Vs del II strato non valida: deve essere maggiore di 0"_s;
     QTest::newRow("H 0") << u"H"_s << u"0"_s << u"Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile"_s;
     QTest::newRow("C1 0") << u"C1"_s << u"0"_s << u"Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile"_s;
     QTest::newRow("difference beyond 16 bits") << u"ft-minima"_s << QString() << u"Differenza percentuale fuori scala"_s;
@@ -215,6 +219,8 @@ void TestRicalcola::fallimento()
         ingressi.vs = testo;
     else if (campo == u"vs1")
         ingressi.vs1 = testo;
+    else if (campo == u"both-vs")
+        ingressi.vs = ingressi.vs1 = testo;
     else if (campo == u"prof")
         ingressi.prof = testo;
     else if (campo == u"H")
@@ -230,10 +236,16 @@ void TestRicalcola::fallimento()
 
     QCOMPARE(Ricalcola(ingressi, box, pannelli, istante), std::optional<QString>(messaggio));
     QCOMPARE(box.testo, QString());
+    const QStringList nonDisponibili{u"F1=n.d."_s, u"Ft=n.d."_s, u"diff.=n.d."_s, u"doppia risonanza: n.d."_s};
     for (int i = 1; i <= 4; ++i)
-        QCOMPARE(pannelli.testi.at(i), prima.at(i));
-    QCOMPARE(pannelli.immagini, immaginiPrima);
+        QCOMPARE(pannelli.testi.at(i), nonDisponibili.at(i - 1));
+    QCOMPARE(pannelli.immagini[4], static_cast<int>(Disco::Grigio));
     QCOMPARE(pannelli.testi[5], messaggio);
+
+    QCOMPARE(Ricalcola(IngressiProva(), box, pannelli, istante), std::nullopt);
+    QCOMPARE(pannelli.testi, prima);
+    QCOMPARE(pannelli.immagini, immaginiPrima);
+    QVERIFY(!box.testo.isEmpty());
 }
 
 void TestRicalcola::sottolineaSoloITitoli()

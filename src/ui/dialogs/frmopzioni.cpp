@@ -3,6 +3,7 @@
 #include "eventi.h"
 #include "filtronumerico.h"
 #include "finestre.h"
+#include "catalogo.h"
 #include "numeri.h"
 #include "twips.h"
 
@@ -104,7 +105,7 @@ void FrmOpzioni::cmdApplica_Click()
         return;
     }
     m_ambiente.stato.C1 = *valore;
-    const QString testo = u"materiale con C1="_s + numeri::mostra(m_ambiente.stato.C1);
+    const QString testo = tipologie::prefissoMateriale + numeri::mostra(m_ambiente.stato.C1);
     ApplicaTipologia applica = m_applica;
     close();
     if (applica)

@@ -31,9 +31,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString acciaio = u"acciaio"_s;
-const QString calcestruzzo = u"calcestruzzo armato"_s;
-const QString altraTipologia = u"altra tipologia"_s;
 
 constexpr int altezzaToolbar = 660; // twips, docked at the top: the frames' places count from the client's top
 
@@ -173,7 +170,7 @@ FrmPrincipale::~FrmPrincipale()
 
 void FrmPrincipale::Form_Load()
 {
-    m_ambiente.stato.C1 = 0.05f;
+    m_ambiente.stato.C1 = tipologie::c1AltraTipologia;
     m_ambiente.stato.AltezzaH = 8.0f;
     RichTextBox1->setText(testi::benvenuto());
 }
@@ -241,8 +238,8 @@ void FrmPrincipale::creaFabbricato(QWidget *centro)
     connect(cmdOpzioni, &QPushButton::clicked, this, &FrmPrincipale::cmdOpzioni_Click);
 
     etichetta(frmFabbricato, u"Struttura a telaio in"_s, 120, 1860);
-    cboStruttura = comboModificabile(frmFabbricato, u"cboStruttura"_s, {calcestruzzo, acciaio, altraTipologia},
-                                     altraTipologia, twips::rect(1560, 1800, 2055, 315));
+    cboStruttura = comboModificabile(frmFabbricato, u"cboStruttura"_s, tipologie::nomi(),
+                                     tipologie::altraTipologia, twips::rect(1560, 1800, 2055, 315));
 }
 
 void FrmPrincipale::creaTerreno(QWidget *centro)
@@ -551,12 +548,8 @@ void FrmPrincipale::cmbAltezza_KeyPress(int &KeyAscii)
 
 void FrmPrincipale::impostaC1DaTipologia(const QString &testo)
 {
-    if (testo == acciaio)
-        m_ambiente.stato.C1 = 0.085f;
-    else if (testo == calcestruzzo)
-        m_ambiente.stato.C1 = 0.075f;
-    else if (testo == altraTipologia)
-        m_ambiente.stato.C1 = 0.05f;
+    if (const auto c1 = tipologie::c1(testo))
+        m_ambiente.stato.C1 = *c1;
 }
 
 void FrmPrincipale::cboStruttura_Click()
@@ -577,7 +570,7 @@ void FrmPrincipale::cboStruttura_KeyPress(int &KeyAscii)
     KeyAscii = 0;
     // On Enter every text but the two named types means the other type.
     const QString testo = cboStruttura->currentText();
-    m_ambiente.stato.C1 = testo == acciaio ? 0.085f : testo == calcestruzzo ? 0.075f : 0.05f;
+    m_ambiente.stato.C1 = tipologie::c1(testo).value_or(tipologie::c1AltraTipologia);
     cmdCalcola_Click();
     selezionaTesto(cboProf);
 }

@@ -50,3 +50,28 @@ QStringList immaginiLitologie()
 }
 
 } // namespace catalogo
+
+namespace tipologie {
+
+const QString acciaio = u"acciaio"_s;
+const QString calcestruzzo = u"calcestruzzo armato"_s;
+const QString altraTipologia = u"altra tipologia"_s;
+const QString prefissoMateriale = u"materiale con C1="_s;
+
+QStringList nomi()
+{
+    return {calcestruzzo, acciaio, altraTipologia};
+}
+
+std::optional<float> c1(const QString &tipologia)
+{
+    if (tipologia == acciaio)
+        return 0.085f;
+    if (tipologia == calcestruzzo)
+        return 0.075f;
+    if (tipologia == altraTipologia)
+        return c1AltraTipologia;
+    return std::nullopt;
+}
+
+} // namespace tipologie

@@ -1,0 +1,170 @@
+#include "norma.h"
+
+#include "numeri.h"
+
+#include <array>
+#include <span>
+
+using namespace Qt::StringLiterals;
+
+namespace norma {
+
+QString nome(Norma n)
+{
+    return n == Norma::NTC2018 ? u"NTC 2018"_s : u"NTC 2008"_s;
+}
+
+QString chiave(Norma n)
+{
+    return n == Norma::NTC2018 ? u"NTC2018"_s : u"NTC2008"_s;
+}
+
+std::optional<Norma> daChiave(const QString &testo)
+{
+    QString t = testo.trimmed();
+    t.remove(u' ');
+    for (const Norma n : {Norma::NTC2008, Norma::NTC2018}) {
+        if (t.compare(chiave(n), Qt::CaseInsensitive) == 0)
+            return n;
+    }
+    return std::nullopt;
+}
+
+} // namespace norma
+
+namespace categoria {
+
+const QString S2Inversione = u"[S2] : Depositi di terreni appartenenti ad una categoria non classificabile nei tipi precedenti, nel caso specifico a causa di inversioni di velocità in relazione alla profondita, ossia le caratteristiche del terreno peggiorano andando rispettivamente dal piano fondazione verso il basso."_s;
+const QString S1 = u"[S1] : Depositi di terreni caratterizzati da valori di Vs,30 inferiori a 100 m/s (ovvero 10<cu,30<20 kPa), che includono uno strato di almeno 8 m di terreni a grana fina di bassa consistenza, oppure che includono almeno 3 m di torba o argille altamente organiche."_s;
+const QString E = u"[E] : Terreni dei sottosuoli di tipo C o D per spessore non superiore a 20 m, posti sul substrato di riferimento (con Vs > 800 m/s)."_s;
+const QString D = u"[D] : Depositi di terreni a grana grossa scarsamente addensati o di terreni a grana fina scarsamente consistenti, con spessori superiori a 30 m, caratterizzati da un graduale miglioramento delle proprietà meccaniche con la profondità e da valori di Vs,30 inferiori a 180 m/s (ovvero NSPT,30 < 15 nei terreni a grana grossa e cu,30 < 70 kPa nei terreni a grana fina)."_s;
+const QString C = u"[C] : Depositi di terreni a grana grossa mediamente addensati o terreni a grana fina mediamente consistenti con spessori superiori a 30 m, caratterizzati da un graduale miglioramento delle proprietà meccaniche con la profondità e da valori di Vs,30 compresi tra 180 m/s e 360 m/s (ovvero 15 < NSPT,30 < 50 nei terreni a grana grossa e 70 < cu,30 < 250 kPa nei terreni a grana fina)."_s;
+const QString B = u"[B] : Rocce tenere e depositi di terreni a grana grossa molto addensati o terreni a grana fina molto consistenti con spessori superiori a 30 m, caratterizzati da un graduale miglioramento delle proprietà meccaniche con la profondità e da valori di Vs,30 compresi tra 360 m/s e 800 m/s (ovvero NSPT,30 > 50 nei terreni a grana grossa e cu,30 > 250 kPa nei terreni a grana fina)."_s;
+const QString S2Alterazione = u"[S2] : Depositi di terreni appartenenti ad una categoria non classificabile nei tipi precedenti, nel caso specifico a causa di uno strato di alterazione superficiale con spessore > 3m dell'ammasso roccioso."_s;
+const QString A = u"[A] : Ammassi rocciosi affioranti o terreni molto rigidi caratterizzati da valori di Vs,30 superiori a 800 m/s, eventualmente comprendenti in superficie uno strato di alterazione, con spessore massimo pari a 3 m."_s;
+
+namespace ntc2018 {
+const QString A = u"[A] : Ammassi rocciosi affioranti o terreni molto rigidi caratterizzati da valori di velocità delle onde di taglio superiori a 800 m/s, eventualmente comprendenti in superficie terreni di caratteristiche meccaniche più scadenti con spessore massimo pari a 3 m."_s;
+const QString B = u"[B] : Rocce tenere e depositi di terreni a grana grossa molto addensati o terreni a grana fina molto consistenti, caratterizzati da un miglioramento delle proprietà meccaniche con la profondità e da valori di velocità equivalente compresi tra 360 m/s e 800 m/s."_s;
+const QString C = u"[C] : Depositi di terreni a grana grossa mediamente addensati o terreni a grana fina mediamente consistenti con profondità del substrato superiori a 30 m, caratterizzati da un miglioramento delle proprietà meccaniche con la profondità e da valori di velocità equivalente compresi tra 180 m/s e 360 m/s."_s;
+const QString D = u"[D] : Depositi di terreni a grana grossa scarsamente addensati o di terreni a grana fina scarsamente consistenti, con profondità del substrato superiori a 30 m, caratterizzati da un miglioramento delle proprietà meccaniche con la profondità e da valori di velocità equivalente compresi tra 100 e 180 m/s."_s;
+const QString E = u"[E] : Terreni con caratteristiche e valori di velocità equivalente riconducibili a quelle definite per le categorie C o D, con profondità del substrato non superiore a 30 m."_s;
+const QString RSLInversione = u"[RSL] : Sottosuolo non riconducibile alle categorie della Tab. 3.2.II: è necessaria un'analisi specifica di risposta sismica locale (§ 7.11.3), nel caso specifico a causa di inversioni di velocità con la profondità."_s;
+const QString RSLVsBassa = u"[RSL] : Sottosuolo non riconducibile alle categorie della Tab. 3.2.II: è necessaria un'analisi specifica di risposta sismica locale (§ 7.11.3), nel caso specifico a causa di una velocità equivalente Vs,eq inferiore a 100 m/s."_s;
+} // namespace ntc2018
+
+namespace {
+
+// What a row of a table looks at.
+struct Strati
+{
+    float vs1;
+    float vs2;
+    float h;
+    float V; // Vs,30 or Vs,eq
+};
+
+struct Riga
+{
+    bool (*condizione)(const Strati &);
+    const char16_t *chiave;
+    const QString *testo;
+};
+
+// Tab. 3.2.II of NTC 2008 as the first version reads it.
+const std::array tabella2008{
+    Riga{[](const Strati &s) { return s.vs1 > s.vs2; }, u"S2", &S2Inversione},
+    Riga{[](const Strati &s) { return s.V < 100.0f; }, u"S1", &S1},
+    Riga{[](const Strati &s) { return s.V <= 360.0f && s.vs2 > 800.0f && s.h <= 20.0f; }, u"E", &E},
+    Riga{[](const Strati &s) { return s.V < 180.0f; }, u"D", &D},
+    Riga{[](const Strati &s) { return s.V <= 360.0f; }, u"C", &C},
+    Riga{[](const Strati &s) { return s.V <= 800.0f; }, u"B", &B},
+    Riga{[](const Strati &s) { return s.vs1 < 800.0f && s.h > 3.0f; }, u"S2", &S2Alterazione},
+    Riga{[](const Strati &) { return true; }, u"A", &A},
+};
+
+// Tab. 3.2.II of NTC 2018; the substrate is a formation with Vs not below 800 m/s.
+const std::array tabella2018{
+    Riga{[](const Strati &s) { return s.vs1 >= 800.0f && s.vs2 >= 800.0f; }, u"A", &ntc2018::A},
+    Riga{[](const Strati &s) { return s.vs1 > s.vs2; }, u"RSL", &ntc2018::RSLInversione},
+    Riga{[](const Strati &s) { return s.vs2 >= 800.0f && s.h <= 3.0f; }, u"A", &ntc2018::A},
+    Riga{[](const Strati &s) { return s.V < 100.0f; }, u"RSL", &ntc2018::RSLVsBassa},
+    Riga{[](const Strati &s) { return s.vs2 >= 800.0f && s.h <= 30.0f && s.V <= 360.0f; }, u"E", &ntc2018::E},
+    Riga{[](const Strati &s) { return s.V < 180.0f; }, u"D", &ntc2018::D},
+    Riga{[](const Strati &s) { return s.V <= 360.0f; }, u"C", &ntc2018::C},
+    Riga{[](const Strati &) { return true; }, u"B", &ntc2018::B},
+};
+
+const Riga &primaRiga(std::span<const Riga> tabella, const Strati &s)
+{
+    for (const Riga &r : tabella) {
+        if (r.condizione(s))
+            return r;
+    }
+    return tabella.back();
+}
+
+// A depth or a velocity of 0 or below describes no ground; the check is withheld.
+QString ingressiNonValidi(float vs1, float vs2, float h)
+{
+    if (!(h > 0.0f))
+        return u"Profondità del piano di separazione non valida: deve essere maggiore di 0"_s;
+    if (!(vs1 > 0.0f))
+        return u"Vs del I strato non valida: deve essere maggiore di 0"_s;
+    if (!(vs2 > 0.0f))
+        return u"Vs del II strato non valida: deve essere maggiore di 0"_s;
+    return {};
+}
+
+} // namespace
+
+std::optional<float> vs30(float vsStrato1, float vsStrato2, float profondita, QString *errore)
+{
+    auto fallisce = [errore](QString messaggio) -> std::optional<float> {
+        if (errore)
+            *errore = std::move(messaggio);
+        return std::nullopt;
+    };
+    if (const QString motivo = ingressiNonValidi(vsStrato1, vsStrato2, profondita); !motivo.isEmpty())
+        return fallisce(motivo);
+    const double spessore = profondita;
+    const double vs1 = vsStrato1;
+    if (spessore >= 30.0)
+        return static_cast<float>(vs1);
+    const double vs2 = vsStrato2;
+    const double tempi = spessore / vs1 + (30.0 - spessore) / vs2;
+    const auto risultato = numeri::aSingola(30.0 / tempi);
+    if (!risultato)
+        return fallisce(u"Vs,30 fuori scala"_s);
+    return risultato;
+}
+
+Classificazione classifica(Norma n, float vsStrato1, float vsStrato2, float profondita)
+{
+    Classificazione c;
+    QString errore;
+    const auto V = vs30(vsStrato1, vsStrato2, profondita, &errore);
+    if (!V) {
+        c.errore = errore;
+        return c;
+    }
+    Strati s{vsStrato1, vsStrato2, profondita, *V};
+    if (n == Norma::NTC2018 && vsStrato2 >= 800.0f) {
+        // Layer 2 is the substrate: only layer 1 lies above it.
+        s.V = vsStrato1;
+        c.profonditaH = profondita <= 30.0f ? profondita : 30.0f;
+    }
+    const Riga &r = primaRiga(n == Norma::NTC2018 ? std::span<const Riga>(tabella2018)
+                                                   : std::span<const Riga>(tabella2008),
+                              s);
+    c.vsEquivalente = s.V;
+    c.chiave = QString::fromUtf16(r.chiave);
+    c.testo = *r.testo;
+    if (n == Norma::NTC2018) {
+        c.substratoAffiorante = &r == &tabella2018.front();
+        c.substratoEntro30 = vsStrato2 >= 800.0f && profondita <= 30.0f;
+    }
+    return c;
+}
+
+} // namespace categoria

@@ -1,0 +1,118 @@
+#include "rapporto.h"
+
+#include "catalogo.h"
+#include "numeri.h"
+
+using namespace Qt::StringLiterals;
+
+namespace esito {
+const QString FraseSi = u"<=50%, da cui se ne deduce vulnerabilità ad effetti di amplificazione sismica locale per doppia risonanza."_s;
+const QString FraseNo = u"> 50%, da cui si deduce che si possono ragionevolmente escludere effetti di amplificazione sismica locale per doppia risonanza."_s;
+} // namespace esito
+
+namespace {
+
+const QString crlf = u"\r\n"_s;
+const QString punto = u"\u2022 "_s;
+
+const QString titoloFabbricato = u"Caratteristiche del fabbricato"_s;
+const QString titoloTerreno = u"Caratteristiche del terreno"_s;
+
+QString paragrafoPeriodo(Norma norma)
+{
+    const QString fonte = norma == Norma::NTC2018 ? u"paragrafo C7.3.3.2 Circolare n. 7/2019, NTC 2018"_s
+                                                   : u"paragrafo 7.3.3.2 NTC08"_s;
+    return u"La stima del periodo del modo di vibrare principale nella direzione in esame (T1) viene fatta secondo l'analisi lineare statica ("_s
+           + fonte
+           + u") alle condizioni che questo non superi 2.5\u00B7Tc o Td e che la costruzione sia regolare in altezza, viene fatta per costruzioni civili e industriali con altezza non superiore ai 40 m, con massa uniformemente distribuita lungo l'altezza medesima."_s;
+}
+
+QString rigaVelocita(const RisultatoVerifica &r, const TestiRapporto &testi, const QLocale &locale)
+{
+    const Classificazione &c = r.categoria;
+    const QString V = numeri::mostra(c.vsEquivalente, locale);
+    if (r.norma == Norma::NTC2008) {
+        return punto + u"Velocità equivalente onde di taglio a 30 m da piano fondale (punto 3.2.2 NTC08) Vs,30="_s + V
+               + u" m/s"_s + u" a cui è associabile la categoria di sottosuolo "_s + c.testo;
+    }
+    QString profondita;
+    if (c.substratoAffiorante)
+        profondita = u", substrato affiorante"_s;
+    else if (c.substratoEntro30)
+        profondita = u", substrato (Vs\u2265800 m/s) a "_s + testi.profondita + u" m da piano fondale"_s;
+    else
+        profondita = u", substrato oltre 30 m (H=30 m)"_s;
+    return punto + u"Velocità equivalente onde di taglio (punto 3.2.2 NTC 2018) Vs,eq="_s + V + u" m/s"_s + profondita
+           + u" a cui è associabile la categoria di sottosuolo "_s + c.testo;
+}
+
+} // namespace
+
+TestoRapporto componiRapporto(const RisultatoVerifica &r, const TestiRapporto &testi, const QLocale &locale)
+{
+    auto mostra = [&locale](float v) { return numeri::mostra(v, locale); };
+    const QString f1 = mostra(r.F1.valore);
+
+    QString t;
+    t.reserve(4096);
+    t += u"1.PREMESSA"_s + crlf;
+    t += u"Il seguente rapportino ha lo scopo di stimare il fenomeno della doppia risonanza fabbricato/terreno, responsabile della maggior parte dei danni in caso di sisma."_s + crlf;
+    t += u"Questa è solo una prima approssimazione del fenomeno, a scopo prevalentemente didattico;  si ricorda che per un'analisi specifica è necessaria l'esecuzione di prove sperimentali sia sul fabbricato che sul terreno (ad esempio con il tromografo)."_s + crlf;
+    t += crlf;
+    t += u"2.ANALISI DEL FABBRICATO"_s + crlf;
+    t += paragrafoPeriodo(r.norma) + crlf;
+    t += crlf;
+    t += titoloFabbricato + u":"_s + crlf;
+    t += punto + u"Altezza da piano fondale H="_s + mostra(testi.altezza) + u" m"_s + crlf;
+    t += punto + u"Struttura a telaio in "_s + testi.struttura
+         + (testi.struttura == tipologie::altraTipologia ? u" (muratura, mista, ecc.)"_s : QString()) + crlf;
+    t += punto + u"Periodo T1= "_s + mostra(r.T1.valore) + u" s"_s + crlf;
+    t += punto + u"Frequenza di risonanza F1= "_s + f1 + u" Hz"_s + crlf;
+    t += crlf;
+    t += titoloTerreno + u" (bi-strato):"_s + crlf;
+    t += punto + u"I  strato (da 0 m a "_s + testi.profondita + u" m da piano fondazione): "_s + testi.litoStrato1
+         + u" con Vs="_s + testi.vsStrato1 + u"m/s"_s + crlf;
+    t += punto + u"II strato (da "_s + testi.profondita + u" m da piano fondazione in poi): "_s + testi.litoStrato2
+         + u" con Vs="_s + testi.vsStrato2 + u"m/s"_s + crlf;
+    t += rigaVelocita(r, testi, locale) + crlf;
+
+    const QString A = mostra(r.A.valore);
+    switch (r.variante) {
+    case Variante::Normale: {
+        const QString ft = mostra(r.Ft.valore);
+        t += punto + u"Ampiezza teorica del picco di risonanza="_s + A + u" dB"_s + crlf;
+        t += punto + u"Frequenza di risonanza del terreno Ft="_s + ft + u" Hz"_s + crlf;
+        t += crlf;
+        t += u"3.VERIFICA DOPPIA RISONANZA FABBRICATO/TERRENO"_s + crlf;
+        const QString d = numeri::mostraIntero(r.differenza.value_or(0), locale);
+        const QString frase = r.verdetto == Verdetto::Si ? esito::FraseSi : esito::FraseNo;
+        t += u"In conclusione, essendo la frequenza di risonanza del fabbricato T1= "_s + f1 + u" Hz e quella del terreno Ft="_s
+             + ft + u" Hz, si avrà una differenza percentuale pari a "_s + d + u" % "_s + frase + crlf;
+        break;
+    }
+    case Variante::Inversione:
+        t += punto + u"Ampiezza teorica del picco di risonanza="_s + A + u" dB - valore negativo, inversione di velocità con la profondità."_s + crlf;
+        t += punto + u"Frequenza di risonanza del terreno non calcolabile in quanto risulta una inversione di velocità con rapporto spettrale H/V<1."_s + crlf;
+        t += crlf;
+        t += u"3.VERIFICA DOPPIA RISONANZA FABBRICATO/TERRENO"_s + crlf;
+        t += u"In conclusione, la frequenza di risonanza del fabbricato è T1= "_s + f1 + u" Hz mentre quella del terreno non è determinabile, in quanto il terreno risulta più rigido in superficie rispetto a quello più profondo."_s + crlf;
+        break;
+    case Variante::Omogeneo:
+        t += punto + u"Ampiezza teorica del picco di risonanza="_s + A + u" dB - assenza di picco."_s + crlf;
+        t += punto + u"Frequenza di risonanza del terreno non calcolabile in quanto esso risulta omogeneo con rapporto spettrale nell'intorno H/V=1."_s + crlf;
+        t += crlf;
+        t += u"3.VERIFICA DOPPIA RISONANZA FABBRICATO/TERRENO"_s + crlf;
+        t += u"In conclusione, la frequenza di risonanza del fabbricato è T1= "_s + f1 + u" Hz mentre quella del terreno non è determinabile, in quanto il terreno risulta omogeneo."_s + crlf;
+        break;
+    }
+
+    TestoRapporto rapporto;
+    // The headings' first occurrences: a lithology or a frame type typed by the user comes later.
+    for (const QString &titolo : {titoloFabbricato, titoloTerreno}) {
+        const qsizetype posizione = t.indexOf(titolo, 0, Qt::CaseInsensitive);
+        if (posizione >= 0)
+            rapporto.sottolineati.append({static_cast<int>(posizione), static_cast<int>(titolo.size())});
+    }
+    rapporto.testo = std::move(t);
+    return rapporto;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "verifica.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+// The input texts as the user typed them: the report quotes them unchanged.
+struct TestiRapporto
+{
+    QString struttura;   // frame type
+    QString profondita;  // depth of the separation plane
+    QString litoStrato1; // lithology of layer 1
+    QString litoStrato2; // lithology of layer 2
+    QString vsStrato1;
+    QString vsStrato2;
+    float altezza = 0.0f; // H as captured
+};
+
+struct IntervalloTesto
+{
+    int inizio = 0;
+    int lunghezza = 0;
+};
+
+// The report in the box's plain-text view (CR LF line ends) and the ranges to underline.
+struct TestoRapporto
+{
+    QString testo;
+    QList<IntervalloTesto> sottolineati;
+};
+
+// Composes the report of a completed verification (`risultato.ok()`).
+TestoRapporto componiRapporto(const RisultatoVerifica &risultato, const TestiRapporto &testi,
+                              const QLocale &locale = QLocale());
+
+namespace esito {
+extern const QString FraseSi;
+extern const QString FraseNo;
+} // namespace esito

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "norma.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// The verification as a function of values: no text, no locale, no widget. The window, the
+// batch mode, the chart and the PDF report all ask it, so they agree to the last digit.
+// Every result is carried in double precision and rounded to single, as the report shows it.
+
+// What the ground's two layers make of the check.
+enum class Variante { Normale, Omogeneo, Inversione };
+
+enum class Verdetto { Si, No, NonDisponibile, Incerto };
+
+// One quantity of the verification, or the reason it could not be computed.
+struct Grandezza
+{
+    float valore = 0.0f;
+    QString errore; // empty when the value stands
+
+    bool ok() const { return errore.isEmpty(); }
+};
+
+// Measurements from field surveys; each is optional.
+struct MisureSperimentali
+{
+    QString fileCurva;                  // name of the H/V file, empty when typed by hand
+    std::optional<float> f0;            // ground's frequency, Hz
+    std::optional<float> sigmaF0;       // its standard deviation, Hz
+    std::optional<float> A0;            // H/V peak amplitude
+    std::optional<int> finestre;        // windows of the survey
+    std::optional<int> sesameAffidabili; // reliability criteria met, of 3 (with a curve only)
+    std::optional<int> sesameChiari;     // clarity criteria met, of 6 (with a curve only)
+    std::optional<float> f1Longitudinale; // building, Hz
+    std::optional<float> f1Trasversale;
+
+    bool vuote() const { return !f0 && !f1Longitudinale && !f1Trasversale; }
+};
+
+struct DatiVerifica
+{
+    float altezza = 0.0f;    // H, m
+    float c1 = 0.0f;         // coefficient of T1 = C1 H^0.75
+    bool altraTipologia = false; // masonry, mixed, ...: the report adds a note
+    float profondita = 0.0f; // depth of the separation plane h, m
+    float vsStrato1 = 0.0f;  // Vs of layer 1, from 0 to h, m/s
+    float vsStrato2 = 0.0f;  // Vs of layer 2, below h, m/s
+    MisureSperimentali misure;
+};
+
+// One building frequency against the ground's.
+struct Confronto
+{
+    enum class Fonte { Stimata, Longitudinale, Trasversale };
+    Fonte fonte = Fonte::Stimata;
+    float fabbricato = 0.0f;    // Hz
+    float terreno = 0.0f;       // Hz (measured f0 when there is one)
+    bool terrenoMisurato = false;
+    std::int16_t differenza = 0; // %, as the report shows it
+    // Range of the difference over f0 +- sigma; equal to `differenza` without a sigma.
+    std::int16_t differenzaMinima = 0;
+    std::int16_t differenzaMassima = 0;
+    Verdetto verdetto = Verdetto::NonDisponibile;
+    bool sottoTerreno = false;  // building below the ground's frequency
+    QString errore;
+};
+
+struct RisultatoVerifica
+{
+    Norma norma = Norma::NTC2008;
+    Variante variante = Variante::Normale;
+    Grandezza T1;          // s
+    Grandezza F1;          // Hz
+    Classificazione categoria; // Vs,30 or Vs,eq with its category
+    Grandezza A;           // dB
+    Grandezza Ft;          // Hz, estimated from the layers
+    std::optional<std::int16_t> differenza; // %, with the verdict (normal variant only)
+    Verdetto verdetto = Verdetto::NonDisponibile;
+    QList<Confronto> confronti; // with measurements: every building frequency against the ground's
+    QString errore;        // the first reason, in the report's order; empty when it completed
+
+    bool ok() const { return errore.isEmpty(); }
+    // The comparison the status bar shows: the measured one when there are measurements.
+    Verdetto verdettoMostrato() const;
+};
+
+namespace verifica {
+
+// T1 and F1 of the building alone.
+Grandezza periodoT1(float altezza, float c1);
+Grandezza frequenzaF1(float altezza, float c1);
+Grandezza ampiezzaPicco(float vsStrato1, float vsStrato2);
+Grandezza frequenzaFt(float vsStrato1, float profondita);
+// Relative to the smaller frequency, rounded half to even, in 16 bits.
+std::optional<std::int16_t> differenzaPercentuale(double fTerreno, double fFabbricato, QString *errore = nullptr);
+Variante variante(float vsStrato1, float vsStrato2);
+
+// A building frequency against the ground's, with the "incerto" band over f0 +- sigma.
+Confronto confronta(float fabbricato, float terreno, std::optional<float> sigmaTerreno);
+
+// The whole check. Never throws.
+RisultatoVerifica calcola(const DatiVerifica &dati, Norma norma = Norma::NTC2008);
+
+} // namespace verifica
