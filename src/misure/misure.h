@@ -1,0 +1,35 @@
+#pragma once
+
+#include "curvahv.h"
+
+#include <QString>
+
+#include <optional>
+
+// The measured values of one project, as the "Misure sperimentali" window holds them and the
+// data file stores them. Every value is optional: nothing set means no measurement.
+struct Misure
+{
+    QString fileCurva;             // the H/V curve's file; empty when f0 was typed by hand
+    std::optional<float> f0;       // Hz, the ground's measured frequency
+    std::optional<float> sigmaF;   // Hz, its standard deviation
+    std::optional<float> A0;       // peak amplitude of the H/V curve
+    std::optional<int> nw;         // number of windows
+    std::optional<float> lw;       // s, window length
+    std::optional<float> fLongitudinale; // Hz, the building's measured frequency
+    std::optional<float> fTrasversale;   // Hz
+
+    // Range of the peak search on the curve, Hz.
+    float fMinPicco = 0.5f;
+    float fMaxPicco = 20.0f;
+
+    std::optional<CurvaHV> curva; // the loaded curve; not stored in the data file
+
+    // Whether any value was measured or typed: a project without measurements stays as before.
+    bool presenti() const
+    {
+        return f0.has_value() || fLongitudinale.has_value() || fTrasversale.has_value();
+    }
+
+    friend bool operator==(const Misure &, const Misure &) = default;
+};

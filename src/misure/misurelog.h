@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Skipped and refused input of the survey readers.
+Q_DECLARE_LOGGING_CATEGORY(lcMisure)
