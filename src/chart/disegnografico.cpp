@@ -34,7 +34,6 @@ float riga(float y, const QSize &superficie)
 
 const QColor rosso(255, 0, 0);
 const QColor blu(0, 0, 255);
-const QColor nero(0, 0, 0);
 
 // Rounds to a pixel index; anything beyond the surface becomes the first pixel outside it,
 // which also keeps the conversion to int defined for huge values.
@@ -49,6 +48,7 @@ struct Pittore
 {
     QPainter &p;
     QSize superficie;
+    QColor inchiostro;
 
     QPoint punto(float x, float y) const { return puntoSuperficie(x, y, superficie); }
 
@@ -86,7 +86,7 @@ struct Pittore
         const auto h = static_cast<float>(superficie.height());
         if (!(sinistra > -w && sinistra < w && alto > -h && alto < h))
             return;
-        p.setPen(nero);
+        p.setPen(inchiostro);
         p.drawText(QPoint(static_cast<int>(std::round(sinistra)),
                           static_cast<int>(std::round(alto)) + p.fontMetrics().ascent()),
                    s);
@@ -141,16 +141,33 @@ QFont carattereGrafico()
     return carattere;
 }
 
+StileGrafico stileSchermo()
+{
+    StileGrafico stile;
+    stile.griglia = coloreGriglia();
+    stile.carattere = carattereGrafico();
+    return stile;
+}
+
 void disegnaGrafico(QPainter &p, const QSize &superficie, const DatiGrafico &dati)
 {
+    disegnaGrafico(p, superficie, dati, stileSchermo());
+}
+
+void disegnaGrafico(QPainter &p, const QSize &superficie, const DatiGrafico &dati, const StileGrafico &stile,
+                    const QPointF &origine, qreal scala)
+{
     p.save();
+    p.translate(origine);
+    p.scale(scala, scala);
     p.setClipRect(QRect(QPoint(0, 0), superficie));
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setBackgroundMode(Qt::TransparentMode);
-    p.setFont(carattereGrafico());
-    const Pittore g{p, superficie};
+    p.setFont(stile.carattere);
+    const QColor nero = stile.testo;
+    const Pittore g{p, superficie, nero};
 
-    const QColor griglia = coloreGriglia();
+    const QColor griglia = stile.griglia;
     for (int i = 0; i <= 15; ++i) {
         const auto v = static_cast<float>(i);
         g.linea(v, 15.0f, v, 0.0f, griglia);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "stilegrafico.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
 #include <QSize>
 #include <QString>
 
@@ -36,8 +39,15 @@ QPoint puntoSuperficie(float x, float y, const QSize &superficie);
 QColor coloreGriglia();
 // The chart's lettering.
 QFont carattereGrafico();
+// The screen's style: the two above, from the running application.
+StileGrafico stileSchermo();
 
-// Draws the chart on a surface of the given logical size, starting at the painter's origin.
+// Draws the chart of the given logical size with its top-left corner at `origine`, enlarged by
+// `scala`: the same drawing on screen, in an exported picture and on a PDF page. Reads nothing of
+// the running application.
+void disegnaGrafico(QPainter &p, const QSize &superficie, const DatiGrafico &dati, const StileGrafico &stile,
+                    const QPointF &origine = {}, qreal scala = 1.0);
+// The screen's drawing at the painter's origin.
 void disegnaGrafico(QPainter &p, const QSize &superficie, const DatiGrafico &dati);
 
 // A white image of the given logical size with the chart drawn on it, at the given pixel ratio.

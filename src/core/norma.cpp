@@ -67,32 +67,41 @@ struct Strati
 struct Riga
 {
     bool (*condizione)(const Strati &);
-    const char16_t *chiave;
+    const QString *chiave;
     const QString *testo;
 };
 
+const QString chiaveA = u"A"_s;
+const QString chiaveB = u"B"_s;
+const QString chiaveC = u"C"_s;
+const QString chiaveD = u"D"_s;
+const QString chiaveE = u"E"_s;
+const QString chiaveS1 = u"S1"_s;
+const QString chiaveS2 = u"S2"_s;
+const QString chiaveRSL = u"RSL"_s;
+
 // Tab. 3.2.II of NTC 2008 as the first version reads it.
 const std::array tabella2008{
-    Riga{[](const Strati &s) { return s.vs1 > s.vs2; }, u"S2", &S2Inversione},
-    Riga{[](const Strati &s) { return s.V < 100.0f; }, u"S1", &S1},
-    Riga{[](const Strati &s) { return s.V <= 360.0f && s.vs2 > 800.0f && s.h <= 20.0f; }, u"E", &E},
-    Riga{[](const Strati &s) { return s.V < 180.0f; }, u"D", &D},
-    Riga{[](const Strati &s) { return s.V <= 360.0f; }, u"C", &C},
-    Riga{[](const Strati &s) { return s.V <= 800.0f; }, u"B", &B},
-    Riga{[](const Strati &s) { return s.vs1 < 800.0f && s.h > 3.0f; }, u"S2", &S2Alterazione},
-    Riga{[](const Strati &) { return true; }, u"A", &A},
+    Riga{[](const Strati &s) { return s.vs1 > s.vs2; }, &chiaveS2, &S2Inversione},
+    Riga{[](const Strati &s) { return s.V < 100.0f; }, &chiaveS1, &S1},
+    Riga{[](const Strati &s) { return s.V <= 360.0f && s.vs2 > 800.0f && s.h <= 20.0f; }, &chiaveE, &E},
+    Riga{[](const Strati &s) { return s.V < 180.0f; }, &chiaveD, &D},
+    Riga{[](const Strati &s) { return s.V <= 360.0f; }, &chiaveC, &C},
+    Riga{[](const Strati &s) { return s.V <= 800.0f; }, &chiaveB, &B},
+    Riga{[](const Strati &s) { return s.vs1 < 800.0f && s.h > 3.0f; }, &chiaveS2, &S2Alterazione},
+    Riga{[](const Strati &) { return true; }, &chiaveA, &A},
 };
 
 // Tab. 3.2.II of NTC 2018; the substrate is a formation with Vs not below 800 m/s.
 const std::array tabella2018{
-    Riga{[](const Strati &s) { return s.vs1 >= 800.0f && s.vs2 >= 800.0f; }, u"A", &ntc2018::A},
-    Riga{[](const Strati &s) { return s.vs1 > s.vs2; }, u"RSL", &ntc2018::RSLInversione},
-    Riga{[](const Strati &s) { return s.vs2 >= 800.0f && s.h <= 3.0f; }, u"A", &ntc2018::A},
-    Riga{[](const Strati &s) { return s.V < 100.0f; }, u"RSL", &ntc2018::RSLVsBassa},
-    Riga{[](const Strati &s) { return s.vs2 >= 800.0f && s.h <= 30.0f && s.V <= 360.0f; }, u"E", &ntc2018::E},
-    Riga{[](const Strati &s) { return s.V < 180.0f; }, u"D", &ntc2018::D},
-    Riga{[](const Strati &s) { return s.V <= 360.0f; }, u"C", &ntc2018::C},
-    Riga{[](const Strati &) { return true; }, u"B", &ntc2018::B},
+    Riga{[](const Strati &s) { return s.vs1 >= 800.0f && s.vs2 >= 800.0f; }, &chiaveA, &ntc2018::A},
+    Riga{[](const Strati &s) { return s.vs1 > s.vs2; }, &chiaveRSL, &ntc2018::RSLInversione},
+    Riga{[](const Strati &s) { return s.vs2 >= 800.0f && s.h <= 3.0f; }, &chiaveA, &ntc2018::A},
+    Riga{[](const Strati &s) { return s.V < 100.0f; }, &chiaveRSL, &ntc2018::RSLVsBassa},
+    Riga{[](const Strati &s) { return s.vs2 >= 800.0f && s.h <= 30.0f && s.V <= 360.0f; }, &chiaveE, &ntc2018::E},
+    Riga{[](const Strati &s) { return s.V < 180.0f; }, &chiaveD, &ntc2018::D},
+    Riga{[](const Strati &s) { return s.V <= 360.0f; }, &chiaveC, &ntc2018::C},
+    Riga{[](const Strati &) { return true; }, &chiaveB, &ntc2018::B},
 };
 
 const Riga &primaRiga(std::span<const Riga> tabella, const Strati &s)
@@ -158,7 +167,7 @@ Classificazione classifica(Norma n, float vsStrato1, float vsStrato2, float prof
                                                    : std::span<const Riga>(tabella2008),
                               s);
     c.vsEquivalente = s.V;
-    c.chiave = QString::fromUtf16(r.chiave);
+    c.chiave = *r.chiave;
     c.testo = *r.testo;
     if (n == Norma::NTC2018) {
         c.substratoAffiorante = &r == &tabella2018.front();

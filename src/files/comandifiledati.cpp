@@ -42,7 +42,7 @@ void ComandiFileDati::cmdSalvaDati_Click()
         return;
     m_ultimoNome = QFileInfo(risposta.percorso).fileName();
 
-    if (const auto problema = filedati::salva(risposta.percorso, m_destinazione.testiIngressi()))
+    if (const auto problema = filedati::salva(risposta.percorso, m_destinazione.testiIngressi(), m_destinazione.vociAggiuntive()))
         errore(*problema);
 }
 
@@ -74,6 +74,7 @@ void ComandiFileDati::cmdApri_Click()
     // matches what was saved.
     if (const auto c1 = filedati::c1DaStruttura(r.at(1)))
         m_destinazione.impostaC1(*c1);
+    m_destinazione.applicaVoci(lettura.voci);
     m_destinazione.ricalcola();
     m_destinazione.applicaLitoSup();
     m_destinazione.applicaLitoBedrock();

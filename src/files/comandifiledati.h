@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filedati.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,10 @@ public:
     // Ordinary writes: each change recomputes through the field's change handling.
     virtual void scriviVelocita(const QString &vs, const QString &vs1) = 0;
     virtual void focusRapporto() = 0;
+    // The "chiave=valore" lines after the seventh: what later features store (rule set,
+    // measurements, project). Applied before the recompute; a file without a key resets it.
+    virtual QList<filedati::Voce> vociAggiuntive() const { return {}; }
+    virtual void applicaVoci(const QList<filedati::Voce> &voci) { Q_UNUSED(voci) }
     virtual QWidget *finestra() = 0;
 };
 

@@ -3,13 +3,19 @@
 #include "catalogo.h"
 #include "cp1252.h"
 #include "filesicuro.h"
+#include "norma.h"
 #include "numeri.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcFileDati, "doppiarisonanza.filedati")
 
 namespace filedati {
 
@@ -22,12 +28,100 @@ QString nome(const QString &percorso)
 
 } // namespace
 
-QByteArray componi(const QStringList &testi)
+QByteArray componi(const QStringList &testi, const QList<Voce> &voci)
 {
     QByteArray contenuto;
     for (const QString &testo : testi)
         contenuto += cp1252::codifica(testo) + "\r\n";
+    for (const Voce &voce : voci)
+        contenuto += cp1252::codifica(QString(voce.chiave + u'=' + voce.valore)) + "\r\n";
     return contenuto;
+}
+
+QString scriviNumero(double valore)
+{
+    return QString::number(valore, 'g', 9);
+}
+
+std::optional<float> leggiNumero(const QString &testo)
+{
+    return numeri::leggi(testo, QLocale::c());
+}
+
+QString scriviTesto(const QString &testo)
+{
+    QString t = testo;
+    t.replace(u"\\"_s, u"\\\\"_s);
+    t.replace(u"\r\n"_s, u"\\n"_s);
+    t.replace(u'\n', u"\\n"_s);
+    t.replace(u'\r', u"\\n"_s);
+    return t;
+}
+
+QString leggiTesto(const QString &testo)
+{
+    QString t;
+    t.reserve(testo.size());
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        if (testo.at(i) == u'\\' && i + 1 < testo.size()) {
+            const QChar dopo = testo.at(++i);
+            t += dopo == u'n' ? QChar(u'\n') : dopo;
+        } else {
+            t += testo.at(i);
+        }
+    }
+    return t;
+}
+
+namespace {
+
+bool numeroPositivo(const QString &valore)
+{
+    const auto v = leggiNumero(valore);
+    return v && *v > 0.0f;
+}
+
+bool interoPositivo(const QString &valore)
+{
+    bool ok = false;
+    return valore.trimmed().toInt(&ok) > 0 && ok;
+}
+
+bool testoLibero(const QString &)
+{
+    return true;
+}
+
+bool normaValida(const QString &valore)
+{
+    return norma::daChiave(valore).has_value();
+}
+
+} // namespace
+
+const QList<ChiaveNota> &chiaviNote()
+{
+    static const QList<ChiaveNota> chiavi = {
+        {u"norma"_s, normaValida},
+        // Field measurements.
+        {u"f0"_s, numeroPositivo},
+        {u"sigma_f0"_s, numeroPositivo},
+        {u"A0"_s, numeroPositivo},
+        {u"finestre"_s, interoPositivo},
+        {u"durata_finestra"_s, numeroPositivo},
+        {u"file_curva"_s, testoLibero},
+        {u"f1_longitudinale"_s, numeroPositivo},
+        {u"f1_trasversale"_s, numeroPositivo},
+        // The project, for the PDF report.
+        {u"committente"_s, testoLibero},
+        {u"localita"_s, testoLibero},
+        {u"comune"_s, testoLibero},
+        {u"coordinate"_s, testoLibero},
+        {u"tecnico"_s, testoLibero},
+        {u"qualifica_tecnico"_s, testoLibero},
+        {u"note"_s, testoLibero},
+    };
+    return chiavi;
 }
 
 QStringList righe(const QByteArray &contenuto)
@@ -70,33 +164,124 @@ std::optional<float> c1DaStruttura(const QString &testo)
     return std::nullopt;
 }
 
+QString citazione(const QString &riga)
+{
+    // At most 60 characters shown, an escaped control character counting for its four.
+    constexpr qsizetype massimo = 60;
+    QString t;
+    for (qsizetype i = 0; i < riga.size(); ++i) {
+        const QChar c = riga.at(i);
+        const QString pezzo = (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                                  ? u"\\x%1"_s.arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                                  : QString(c);
+        if (t.size() + pezzo.size() > massimo)
+            return t + u"\u2026"_s;
+        t += pezzo;
+    }
+    return t;
+}
+
 Lettura leggi(const QString &percorso, bool localeScrivePunto)
 {
+    auto rifiuta = [&percorso](const QString &motivo, int riga = 0) {
+        qCWarning(lcFileDati).noquote() << percorso << u"riga"_s << riga << motivo;
+        Lettura l;
+        l.errore = u"Il file «%1» non è un file di dati valido: %2."_s.arg(nome(percorso), motivo);
+        l.rigaErrore = riga;
+        return l;
+    };
+
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, u"Impossibile aprire il file «%1»: %2."_s.arg(nome(percorso), file.errorString())};
-    const QByteArray contenuto = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {{}, u"Impossibile leggere il file «%1»: %2."_s.arg(nome(percorso), file.errorString())};
+        return {{}, {}, u"Impossibile aprire il file «%1»: %2."_s.arg(nome(percorso), file.errorString()), 0};
+
+    // Read in blocks and stop as soon as the file cannot be a data file: a huge line or a binary
+    // file must not be read whole.
+    QByteArray contenuto;
+    qsizetype lunghezzaRiga = 0;
+    int riga = 1;
+    char precedente = 0;
+    bool primoBlocco = true;
+    while (!file.atEnd()) {
+        const QByteArray blocco = file.read(64 * 1024);
+        if (file.error() != QFileDevice::NoError)
+            return {{}, {}, u"Impossibile leggere il file «%1»: %2."_s.arg(nome(percorso), file.errorString()), 0};
+        if (blocco.isEmpty())
+            break;
+        if (primoBlocco) {
+            primoBlocco = false;
+            if (blocco.startsWith("\xff\xfe") || blocco.startsWith("\xfe\xff"))
+                return rifiuta(u"il file non è un file di testo Windows-1252 (è codificato in UTF-16)"_s);
+        }
+        if (const qsizetype zero = blocco.indexOf('\0'); zero >= 0) {
+            // Text in UTF-16 has a zero byte in every other position.
+            const bool utf16 = blocco.size() >= 4 && (blocco.at(1) == '\0' || blocco.at(0) == '\0')
+                               && (blocco.at(3) == '\0' || blocco.at(2) == '\0');
+            return rifiuta(utf16 ? u"il file non è un file di testo Windows-1252 (è codificato in UTF-16)"_s
+                                 : u"il file non è un file di testo (contiene dati binari)"_s);
+        }
+        for (const char c : blocco) {
+            if (c == '\n' && precedente == '\r') {
+                // the second half of a CR LF
+            } else if (c == '\r' || c == '\n') {
+                ++riga;
+                lunghezzaRiga = 0;
+            } else if (++lunghezzaRiga > lunghezzaMassimaRiga) {
+                const qsizetype inizio = std::max(contenuto.lastIndexOf('\n'), contenuto.lastIndexOf('\r')) + 1;
+                const QString testo = cp1252::decodifica(contenuto.mid(inizio, 80));
+                return rifiuta(u"la riga %1 è troppo lunga per un file di dati («%2»)"_s.arg(riga).arg(citazione(testo)),
+                               riga);
+            }
+            precedente = c;
+            contenuto += c;
+        }
+        if (contenuto.size() > dimensioneMassima)
+            return rifiuta(u"è troppo grande per un file di dati (oltre %1 byte)"_s.arg(dimensioneMassima));
+    }
 
     QStringList elenco = righe(contenuto);
     if (elenco.size() < numeroRighe) {
-        return {{}, u"Il file «%1» non è un file di dati valido: contiene %2 righe, ne servono %3."_s
-                        .arg(nome(percorso))
-                        .arg(elenco.size())
-                        .arg(numeroRighe)};
+        return rifiuta(u"contiene %1 righe, ne servono %2"_s.arg(elenco.size()).arg(numeroRighe));
     }
     allineaSeparatori(elenco, localeScrivePunto);
-    if (!numeri::leggi(elenco.at(0))) {
-        return {{}, u"Il file «%1» non è un file di dati valido: la prima riga («%2») non è un'altezza."_s
-                        .arg(nome(percorso), elenco.at(0))};
+    if (!numeri::leggi(elenco.at(0)))
+        return rifiuta(u"la prima riga («%1») non è un'altezza"_s.arg(citazione(elenco.at(0))), 1);
+
+    Lettura lettura;
+    for (qsizetype i = numeroRighe; i < elenco.size(); ++i) {
+        const QString &testo = elenco.at(i);
+        const int numero = static_cast<int>(i + 1);
+        const qsizetype uguale = testo.indexOf(u'=');
+        if (uguale < 0) {
+            // The first version read seven lines and let any further text be.
+            if (!testo.trimmed().isEmpty())
+                qCInfo(lcFileDati).noquote() << percorso << u"riga"_s << numero << u"ignorata:"_s << citazione(testo);
+            continue;
+        }
+        const QString chiave = testo.left(uguale).trimmed();
+        const QString valore = testo.mid(uguale + 1);
+        if (chiave.isEmpty())
+            return rifiuta(u"la riga %1 («%2») non ha la forma chiave=valore"_s.arg(numero).arg(citazione(testo)), numero);
+        const auto nota = std::find_if(chiaviNote().cbegin(), chiaviNote().cend(),
+                                       [&chiave](const ChiaveNota &k) { return k.chiave == chiave; });
+        if (nota == chiaviNote().cend()) {
+            // A later version's key: the file still opens.
+            qCInfo(lcFileDati).noquote() << percorso << u"riga"_s << numero << u"chiave sconosciuta:"_s << citazione(chiave);
+            continue;
+        }
+        if (!nota->valida(valore)) {
+            return rifiuta(u"la riga %1 («%2») ha un valore non valido per «%3»"_s.arg(numero).arg(citazione(testo), chiave),
+                           numero);
+        }
+        lettura.voci.append({chiave, valore});
     }
-    return {elenco, QString()};
+    lettura.righe = elenco;
+    return lettura;
 }
 
-std::optional<QString> salva(const QString &percorso, const QStringList &testi)
+std::optional<QString> salva(const QString &percorso, const QStringList &testi, const QList<Voce> &voci)
 {
-    if (const auto motivo = scriviFileSicuro(percorso, componi(testi)))
+    if (const auto motivo = scriviFileSicuro(percorso, componi(testi, voci)))
         return u"Impossibile salvare il file «%1»: %2."_s.arg(nome(percorso), *motivo);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,12 +9,39 @@
 
 // The data file: seven lines holding the texts of the seven inputs, in this order: height,
 // frame type, depth, layer-1 lithology, layer-2 lithology, Vs of layer 1, Vs of layer 2.
-// Single-byte Windows-1252 text, each line ended by CR LF.
+// Single-byte Windows-1252 text, each line ended by CR LF. Later features add "chiave=valore"
+// lines after the seventh; a file without them is a first-version file.
 namespace filedati {
 
 inline constexpr int numeroRighe = 7;
+// No line of a valid file comes near this; a longer one ends the reading at once.
+inline constexpr qsizetype lunghezzaMassimaRiga = 4096;
+inline constexpr qsizetype dimensioneMassima = 1024 * 1024;
 
-QByteArray componi(const QStringList &testi);
+// A "chiave=valore" line.
+struct Voce
+{
+    QString chiave;
+    QString valore;
+    friend bool operator==(const Voce &, const Voce &) = default;
+};
+
+// The keys this version knows, with the check of their values; any other key is ignored.
+struct ChiaveNota
+{
+    QString chiave;
+    bool (*valida)(const QString &valore);
+};
+const QList<ChiaveNota> &chiaviNote();
+
+// Numbers in "chiave=valore" lines are written with a point, whatever the locale.
+QString scriviNumero(double valore);
+std::optional<float> leggiNumero(const QString &testo);
+// Texts may hold line ends and backslashes: escaped as \n and \\.
+QString scriviTesto(const QString &testo);
+QString leggiTesto(const QString &testo);
+
+QByteArray componi(const QStringList &testi, const QList<Voce> &voci = {});
 
 // Every line of the file: a line ends at CR LF, CR or LF; the end of the file ends the last
 // line, and a line end at the very end starts no further line.
@@ -27,18 +55,27 @@ void allineaSeparatori(QStringList &righe, bool localeScrivePunto);
 // "materiale con C1="; nothing for any other text.
 std::optional<float> c1DaStruttura(const QString &testo);
 
+// A reader's answer, as every reader of the program gives it: the content, or the error for
+// the user and the line (from 1) it stopped at.
 struct Lettura
 {
     QStringList righe; // seven or more, aligned; empty when the file was refused
+    QList<Voce> voci;  // the known keys after the seventh line, in file order
     QString errore;    // why the file was refused, for the user
+    int rigaErrore = 0; // the line it stopped at; 0 when the fault is not in one line
 };
 
-// Reads and checks the whole file before anything is applied: it must be readable, hold at
-// least seven lines, and its first line (aligned) must read as a number.
+// Reads and checks the whole file before anything is applied: it must be readable text, hold at
+// least seven lines, its first line (aligned) must read as a number, and every known key after
+// the seventh line must hold a valid value. Hostile files are refused quickly: reading stops at
+// the first line too long for a data file.
 Lettura leggi(const QString &percorso, bool localeScrivePunto);
 
-// Writes the seven texts through a temporary file, so that a failed write leaves an existing
-// file as it was. Returns the error for the user, or nothing.
-std::optional<QString> salva(const QString &percorso, const QStringList &testi);
+// At most 60 characters of a line, with control characters shown as \xNN, for a message.
+QString citazione(const QString &riga);
+
+// Writes the seven texts (and the keys) through a temporary file, so that a failed write leaves
+// an existing file as it was. Returns the error for the user, or nothing.
+std::optional<QString> salva(const QString &percorso, const QStringList &testi, const QList<Voce> &voci = {});
 
 } // namespace filedati

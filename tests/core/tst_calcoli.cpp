@@ -43,6 +43,11 @@ void TestCalcoli::fabbricato_data()
     QTest::newRow("steel: C1 0.085, H 8") << 0.085f << 8.0f << u"0,4043304"_s << u"2,473225"_s;
     QTest::newRow("concrete: C1 0.075, H 8") << 0.075f << 8.0f << u"0,3567621"_s << u"2,802988"_s;
     QTest::newRow("C1 0.05, H 1") << 0.05f << 1.0f << u"0,05"_s << u"20"_s;
+    // F1 comes from the single-precision T1: from the double one the last digit would differ.
+    QTest::newRow("F1 of the rounded T1: H 4") << 0.05f << 4.0f << u"0,1414214"_s << u"7,071067"_s;
+    QTest::newRow("F1 of the rounded T1: H 11") << 0.05f << 11.0f << u"0,3020053"_s << u"3,311201"_s;
+    QTest::newRow("F1 of the rounded T1: H 23") << 0.05f << 23.0f << u"0,5251288"_s << u"1,904295"_s;
+    QTest::newRow("F1 of the rounded T1: H 30") << 0.05f << 30.0f << u"0,6409305"_s << u"1,560231"_s;
 }
 
 void TestCalcoli::fabbricato()

@@ -40,6 +40,9 @@ void TestNumeri::leggi_data()
     QTest::newRow("it: exponent") << u"it_IT"_s << u"1,5e3"_s << true << 1500.0f;
     QTest::newRow("it: near single max") << u"it_IT"_s << u"3,4e38"_s << true << 3.4e38f;
     QTest::newRow("it: beyond single range") << u"it_IT"_s << u"1e39"_s << false << 0.0f;
+    // Half an ulp above the largest single: it would round to infinity, so it is refused.
+    QTest::newRow("it: half an ulp above single max")
+        << u"it_IT"_s << u"340282356779733661637539395458142568448"_s << false << 0.0f;
     QTest::newRow("it: empty") << u"it_IT"_s << QString() << false << 0.0f;
     QTest::newRow("it: blanks only") << u"it_IT"_s << u"   "_s << false << 0.0f;
     QTest::newRow("it: lone sign") << u"it_IT"_s << u"-"_s << false << 0.0f;

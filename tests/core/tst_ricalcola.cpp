@@ -39,6 +39,8 @@ private slots:
     void fallimento_data();
     void fallimento();
     void sottolineaSoloITitoli();
+    void rapportoNtc2018_data();
+    void rapportoNtc2018();
 };
 
 // The whole report, byte for byte, for each variant and in both kinds of locale.
@@ -199,6 +201,8 @@ void TestRicalcola::fallimento_data()
     QTest::newRow("H 0") << u"H"_s << u"0"_s << u"Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile"_s;
     QTest::newRow("C1 0") << u"C1"_s << u"0"_s << u"Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile"_s;
     QTest::newRow("difference beyond 16 bits") << u"ft-minima"_s << QString() << u"Differenza percentuale fuori scala"_s;
+    // 32767,78 rounds to 32768: one past the 16-bit range, not -32768 and SI.
+    QTest::newRow("difference of 32768") << u"prof"_s << u"1954,33"_s << u"Differenza percentuale fuori scala"_s;
 }
 
 void TestRicalcola::fallimento()
@@ -264,6 +268,54 @@ void TestRicalcola::sottolineaSoloITitoli()
     QCOMPARE(box.testo.mid(inizio1 + lunghezza1, 1), u":"_s);
     QCOMPARE(box.selStart, 0);
     QCOMPARE(box.selLength, 0);
+}
+
+// Under NTC 2018 two lines change: the source of T1 and the equivalent velocity with the
+// substrate's depth; the rest is the NTC 2008 report.
+void TestRicalcola::rapportoNtc2018_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("atteso");
+    QTest::addColumn<QString>("prof");
+    QTest::addColumn<QString>("vs");
+    QTest::addColumn<QString>("vs1");
+    QTest::addColumn<QString>("litoSup");
+    QTest::addColumn<QString>("litoBedrock");
+
+    for (const auto &[locale, suffisso] : {std::pair{u"it_IT"_s, u"it"_s}, std::pair{u"en_US"_s, u"en"_s}}) {
+        QTest::addRow("%s: start-up inputs", qPrintable(suffisso))
+            << locale << u"ntc2018_avvio."_s + suffisso << u"10"_s << u"100"_s << u"300"_s
+            << u"argille sature scadenti, torbe"_s << u"sabbie addensate e ghiaie"_s;
+        QTest::addRow("%s: substrate at 15 m", qPrintable(suffisso))
+            << locale << u"ntc2018_substrato_15."_s + suffisso << u"15"_s << u"300"_s << u"800"_s
+            << u"sabbie addensate e ghiaie"_s << u"marna"_s;
+    }
+}
+
+void TestRicalcola::rapportoNtc2018()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, atteso);
+    QFETCH(QString, prof);
+    QFETCH(QString, vs);
+    QFETCH(QString, vs1);
+    QFETCH(QString, litoSup);
+    QFETCH(QString, litoBedrock);
+
+    QLocale::setDefault(QLocale(locale));
+    IngressiProva ingressi;
+    ingressi.normaScelta = Norma::NTC2018;
+    ingressi.prof = prof;
+    ingressi.vs = vs;
+    ingressi.vs1 = vs1;
+    ingressi.litoSup = litoSup;
+    ingressi.litoBedrock = litoBedrock;
+    BoxProva box;
+    PannelliProva pannelli;
+
+    QCOMPARE(Ricalcola(ingressi, box, pannelli, istante), std::nullopt);
+    QCOMPARE(box.testo, leggiAtteso(atteso + u".txt"_s));
+    QCOMPARE(box.sottolineati.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestRicalcola)

@@ -33,6 +33,7 @@ struct Istantanea
     QString rapporto;
     QString immagine1;
     QString immagine2;
+    QString norma;
 
     bool operator==(const Istantanea &) const = default;
 };
@@ -52,7 +53,7 @@ QString chiaveImmagine(const FinestraProva &f, const QString &nome)
 Istantanea istantanea(const FinestraProva &f)
 {
     return {testi(f), f.stato.C1, f.stato.AltezzaH, f.rapporto(), chiaveImmagine(f, u"imgPrimoStrato"_s),
-            chiaveImmagine(f, u"imgSecondoStrato"_s)};
+            chiaveImmagine(f, u"imgSecondoStrato"_s), f.combo(u"cmbNorma"_s)->currentText()};
 }
 
 QString dati(const QString &file)
@@ -99,6 +100,8 @@ private slots:
     void apriRifiutato();
     void litologiaSconosciuta();
     void valoreNonCalcolabile();
+    void chiaveFutura();
+    void profonditaNegativa();
     void annulla();
     void cartellaENome();
     void salvaFallito();
@@ -130,10 +133,13 @@ void TestComandiFileDati::salvaEApri_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("struttura");
     QTest::addColumn<float>("c1");
-    QTest::newRow("it, steel") << u"it_IT"_s << u"acciaio"_s << 0.085f;
-    QTest::newRow("en, steel") << u"en_US"_s << u"acciaio"_s << 0.085f;
-    QTest::newRow("it, custom C1") << u"it_IT"_s << u"materiale con C1=0,06"_s << 0.06f;
-    QTest::newRow("en, custom C1") << u"en_US"_s << u"materiale con C1=0.06"_s << 0.06f;
+    QTest::addColumn<QString>("norma");
+    QTest::newRow("it, steel") << u"it_IT"_s << u"acciaio"_s << 0.085f << u"NTC 2008"_s;
+    QTest::newRow("en, steel") << u"en_US"_s << u"acciaio"_s << 0.085f << u"NTC 2008"_s;
+    QTest::newRow("it, custom C1") << u"it_IT"_s << u"materiale con C1=0,06"_s << 0.06f << u"NTC 2008"_s;
+    QTest::newRow("en, custom C1") << u"en_US"_s << u"materiale con C1=0.06"_s << 0.06f << u"NTC 2008"_s;
+    QTest::newRow("it, steel, NTC 2018") << u"it_IT"_s << u"acciaio"_s << 0.085f << u"NTC 2018"_s;
+    QTest::newRow("en, custom C1, NTC 2018") << u"en_US"_s << u"materiale con C1=0.06"_s << 0.06f << u"NTC 2018"_s;
 }
 
 void TestComandiFileDati::salvaEApri()
@@ -141,6 +147,7 @@ void TestComandiFileDati::salvaEApri()
     QFETCH(QString, locale);
     QFETCH(QString, struttura);
     QFETCH(float, c1);
+    QFETCH(QString, norma);
 
     QLocale::setDefault(QLocale(locale));
     const QString decimale = QLocale().decimalPoint();
@@ -161,12 +168,21 @@ void TestComandiFileDati::salvaEApri()
         f.campo(u"txtVs"_s)->setText(u"180"_s + decimale + u"5"_s);
         f.stato.AltezzaH = 12.5f;
         f.stato.C1 = c1;
+        f.combo(u"cmbNorma"_s)->setCurrentText(norma);
         f.finestra->cmdCalcola_Click();
         salvata = istantanea(f);
         salva(f, percorso);
     }
+    // An NTC 2008 file is the first version's seven lines; NTC 2018 adds one key.
+    const QList<QByteArray> righe = contenuto(percorso).split('\n');
+    QCOMPARE(righe.size(), norma == u"NTC 2008" ? 8 : 9);
+    if (norma == u"NTC 2018")
+        QCOMPARE(righe.at(7), QByteArray("norma=NTC2018\r"));
+
     FinestraProva f;
     QVERIFY(f.attiva());
+    // The file sets the selector, whichever rule set the window had.
+    f.combo(u"cmbNorma"_s)->setCurrentText(norma == u"NTC 2008" ? u"NTC 2018"_s : u"NTC 2008"_s);
     apri(f, percorso);
     QCOMPARE(istantanea(f), salvata);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f.finestra->rapporto()));
@@ -249,6 +265,8 @@ void TestComandiFileDati::apriRifiutato_data()
     QTest::newRow("empty") << u"vuoto.tqs"_s << u"contiene 0 righe"_s;
     QTest::newRow("line 1 not a number") << u"altezza_non_numero.tqs"_s << u"la prima riga («alto») non è un'altezza"_s;
     QTest::newRow("missing") << u"/non/esiste.tqs"_s << u"Impossibile aprire il file «/non/esiste.tqs»"_s;
+    QTest::newRow("unknown rule set") << u"norma_sconosciuta.tqs"_s
+                                      << u"la riga 8 («norma=NTC 2019») ha un valore non valido per «norma»"_s;
 }
 
 void TestComandiFileDati::apriRifiutato()
@@ -291,6 +309,34 @@ void TestComandiFileDati::valoreNonCalcolabile()
     QCOMPARE(f.rapporto(), QString());
     QCOMPARE(f.pannello(5), u"Profondità del piano di separazione non valida"_s);
     QVERIFY(f.dialoghi.messaggi.isEmpty());
+}
+
+// A key of a later version is ignored: the file opens with what this version knows.
+void TestComandiFileDati::chiaveFutura()
+{
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    apri(f, dati(u"ntc2018_chiave_futura.tqs"_s));
+    QVERIFY(f.dialoghi.messaggi.isEmpty());
+    QCOMPARE(f.combo(u"cmbNorma"_s)->currentText(), u"NTC 2018"_s);
+    QVERIFY(f.rapporto().contains(u"(punto 3.2.2 NTC 2018) Vs,eq="_s));
+    // A seven-line file is an NTC 2008 file.
+    apri(f, dati(u"italiano.tqs"_s));
+    QCOMPARE(f.combo(u"cmbNorma"_s)->currentText(), u"NTC 2008"_s);
+    QVERIFY(f.rapporto().contains(u"(punto 3.2.2 NTC08) Vs,30="_s));
+}
+
+// A negative depth in a file: the text is shown as stored, the verdict is withheld.
+void TestComandiFileDati::profonditaNegativa()
+{
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    apri(f, dati(u"prof_negativa.tqs"_s));
+    QVERIFY(f.dialoghi.messaggi.isEmpty());
+    QCOMPARE(f.combo(u"cboProf"_s)->currentText(), u"-5"_s);
+    QCOMPARE(f.rapporto(), QString());
+    QCOMPARE(f.pannello(4), u"doppia risonanza: n.d."_s);
+    QCOMPARE(f.pannello(5), u"Profondità del piano di separazione non valida: deve essere maggiore di 0"_s);
 }
 
 void TestComandiFileDati::annulla()

@@ -1,8 +1,10 @@
 #include "cp1252.h"
 #include "filedati.h"
+#include "limitefile.h"
 
 #include <QFile>
 #include <QLocale>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +30,13 @@ private slots:
     void leggiRifiuta();
     void salvaSostituisceIlFile();
     void salvaFallitoLasciaIlFileIntatto();
+    void salvaConFlushFallito();
+    void fileOstili_data();
+    void fileOstili();
+    void voci_data();
+    void voci();
+    void vociAndataERitorno_data();
+    void vociAndataERitorno();
 };
 
 void TestFileDati::righe_data()
@@ -200,6 +209,171 @@ void TestFileDati::salvaFallitoLasciaIlFileIntatto()
     QFile dopo(percorso);
     QVERIFY(dopo.open(QIODevice::ReadOnly));
     QCOMPARE(dopo.readAll(), contenuto);
+}
+
+// The file cannot grow past 64 bytes: the write is accepted into the buffer and only the last
+// flush fails. The save must say so and leave the old file as it was.
+void TestFileDati::salvaConFlushFallito()
+{
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(u"dati.tqs"_s);
+    QFile vecchio(percorso);
+    QVERIFY(vecchio.open(QIODevice::WriteOnly));
+    vecchio.write("vecchio");
+    vecchio.close();
+
+    std::optional<QString> errore;
+    {
+        const LimiteFile limite(64);
+        errore = filedati::salva(percorso, {u"8"_s, u"altra tipologia"_s, u"10"_s, u"argille sature scadenti, torbe"_s,
+                                            u"sabbie addensate e ghiaie"_s, u"100"_s, u"300"_s});
+    }
+    QVERIFY(errore.has_value());
+    QVERIFY2(errore->startsWith(u"Impossibile salvare il file"_s), qPrintable(*errore));
+    QFile dopo(percorso);
+    QVERIFY(dopo.open(QIODevice::ReadOnly));
+    QCOMPARE(dopo.readAll(), QByteArray("vecchio"));
+}
+
+// Files that cannot be data files are refused at once, whatever their size, with a short
+// message that says why and quotes at most 60 characters of a line.
+void TestFileDati::fileOstili_data()
+{
+    QTest::addColumn<QByteArray>("contenuto");
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<int>("riga");
+
+    const QByteArray setteRighe = "8\r\naltra tipologia\r\n10\r\nx\r\ny\r\n100\r\n300\r\n";
+    QTest::newRow("one line of 1 MB") << QByteArray(1024 * 1024, '9') << u"la riga 1 è troppo lunga"_s << 1;
+    QTest::newRow("a huge third line") << QByteArray("8\r\nacciaio\r\n") + QByteArray(20 * 1024 * 1024, 'x')
+                                       << u"la riga 3 è troppo lunga"_s << 3;
+    QTest::newRow("a huge line after LF ends") << QByteArray("8\nacciaio\n10\n") + QByteArray(8000, '\t')
+                                                << u"la riga 4 è troppo lunga"_s << 4;
+    QTest::newRow("millions of short lines") << setteRighe + QByteArray(3 * 1024 * 1024, '\n')
+                                             << u"è troppo grande per un file di dati"_s << 0;
+    QString utf16Testo = u"8\r\naltra tipologia\r\n10\r\nx\r\ny\r\n100\r\n300\r\n"_s;
+    QByteArray utf16(reinterpret_cast<const char *>(utf16Testo.utf16()), utf16Testo.size() * 2);
+    QTest::newRow("UTF-16 with its mark") << QByteArray("\xff\xfe") + utf16 << u"UTF-16"_s << 0;
+    QTest::newRow("UTF-16 without a mark") << utf16 << u"UTF-16"_s << 0;
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0", 18) << u"non è un file di testo (contiene dati binari)"_s << 0;
+    QTest::newRow("control characters quoted safely")
+        << QByteArray("\x1b[2J") + QByteArray(100, 'a') + "\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n"
+        << u"la prima riga («\\x1b[2J"_s + QString(53, u'a') + u"…»)"_s << 1;
+}
+
+void TestFileDati::fileOstili()
+{
+    QFETCH(QByteArray, contenuto);
+    QFETCH(QString, motivo);
+    QFETCH(int, riga);
+
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(u"ostile.tqs"_s);
+    QFile file(percorso);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contenuto);
+    file.close();
+
+    const filedati::Lettura lettura = filedati::leggi(percorso, false);
+    QVERIFY(lettura.righe.isEmpty());
+    QVERIFY2(lettura.errore.contains(motivo), qPrintable(lettura.errore));
+    QCOMPARE(lettura.rigaErrore, riga);
+    // The message names the file and quotes no more than 60 characters of any line.
+    const qsizetype apre = lettura.errore.lastIndexOf(u"«"_s);
+    const qsizetype chiude = lettura.errore.lastIndexOf(u"»"_s);
+    if (apre > lettura.errore.indexOf(u"»"_s))
+        QVERIFY2(chiude - apre - 1 <= 61, qPrintable(lettura.errore));
+    QVERIFY2(lettura.errore.size() < percorso.size() + 200, qPrintable(lettura.errore));
+}
+
+// Lines after the seventh: known keys are checked and kept, unknown ones ignored, and a
+// malformed one named with its line.
+void TestFileDati::voci_data()
+{
+    QTest::addColumn<QByteArray>("coda");
+    QTest::addColumn<QString>("errore"); // a piece of the message; empty: the file opens
+    QTest::addColumn<int>("riga");
+    QTest::addColumn<QStringList>("voci"); // "chiave=valore" as read
+
+    QTest::newRow("seven lines: none") << QByteArray() << QString() << 0 << QStringList{};
+    QTest::newRow("rule set") << QByteArray("norma=NTC2018\r\n") << QString() << 0 << QStringList{u"norma=NTC2018"_s};
+    QTest::newRow("a later version's key is ignored")
+        << QByteArray("colore=blu\r\nnorma=NTC2008\r\n") << QString() << 0 << QStringList{u"norma=NTC2008"_s};
+    QTest::newRow("blank lines and text without a key are let be")
+        << QByteArray("\r\nriga in più\r\n") << QString() << 0 << QStringList{};
+    QTest::newRow("unknown rule set")
+        << QByteArray("norma=NTC2028\r\n") << u"la riga 8 («norma=NTC2028») ha un valore non valido per «norma»"_s << 8 << QStringList{};
+    QTest::newRow("no key before the equals sign")
+        << QByteArray("norma=NTC2018\r\n=3\r\n") << u"la riga 9 («=3») non ha la forma chiave=valore"_s << 9 << QStringList{};
+    QTest::newRow("a measured frequency that is no number")
+        << QByteArray("f0=due\r\n") << u"la riga 8 («f0=due») ha un valore non valido per «f0»"_s << 8 << QStringList{};
+    QTest::newRow("a measured frequency of 0")
+        << QByteArray("f0=0\r\n") << u"ha un valore non valido per «f0»"_s << 8 << QStringList{};
+}
+
+void TestFileDati::voci()
+{
+    QFETCH(QByteArray, coda);
+    QFETCH(QString, errore);
+    QFETCH(int, riga);
+    QFETCH(QStringList, voci);
+
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(u"dati.tqs"_s);
+    QFile file(percorso);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("8\r\naltra tipologia\r\n10\r\nx\r\ny\r\n100\r\n300\r\n" + coda);
+    file.close();
+
+    const filedati::Lettura lettura = filedati::leggi(percorso, false);
+    if (errore.isEmpty()) {
+        QVERIFY2(lettura.errore.isEmpty(), qPrintable(lettura.errore));
+        QStringList lette;
+        for (const filedati::Voce &v : lettura.voci)
+            lette << v.chiave + u'=' + v.valore;
+        QCOMPARE(lette, voci);
+        QCOMPARE(lettura.righe.size() >= 7, true);
+    } else {
+        QVERIFY(lettura.righe.isEmpty());
+        QVERIFY2(lettura.errore.contains(errore), qPrintable(lettura.errore));
+        QCOMPARE(lettura.rigaErrore, riga);
+    }
+}
+
+// Numbers in keys are written with a point in every locale; texts keep line ends and
+// backslashes.
+void TestFileDati::vociAndataERitorno_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("chiave");
+    QTest::addColumn<QString>("valore");
+
+    for (const QString &locale : {u"it_IT"_s, u"en_US"_s}) {
+        QTest::addRow("%s: a frequency", qPrintable(locale)) << locale << u"f0"_s << filedati::scriviNumero(2.35);
+        QTest::addRow("%s: notes on two lines", qPrintable(locale))
+            << locale << u"note"_s << filedati::scriviTesto(u"prima riga\nseconda C:\\dati"_s);
+        QTest::addRow("%s: a name with accents", qPrintable(locale)) << locale << u"committente"_s << u"Comune di Forlì"_s;
+    }
+}
+
+void TestFileDati::vociAndataERitorno()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, chiave);
+    QFETCH(QString, valore);
+
+    QLocale::setDefault(QLocale(locale));
+    QTemporaryDir cartella;
+    const QString percorso = cartella.filePath(u"dati.tqs"_s);
+    const QStringList testi{u"8"_s, u"altra tipologia"_s, u"10"_s, u"x"_s, u"y"_s, u"100"_s, u"300"_s};
+    QCOMPARE(filedati::salva(percorso, testi, {{chiave, valore}}), std::nullopt);
+    const filedati::Lettura lettura = filedati::leggi(percorso, locale == u"en_US");
+    QVERIFY2(lettura.errore.isEmpty(), qPrintable(lettura.errore));
+    QCOMPARE(lettura.voci, (QList<filedati::Voce>{{chiave, valore}}));
+    if (chiave == u"f0")
+        QCOMPARE(filedati::leggiNumero(lettura.voci.at(0).valore), std::optional<float>(2.35f));
+    if (chiave == u"note")
+        QCOMPARE(filedati::leggiTesto(lettura.voci.at(0).valore), u"prima riga\nseconda C:\\dati"_s);
 }
 
 QTEST_GUILESS_MAIN(TestFileDati)

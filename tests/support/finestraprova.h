@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,8 @@ struct FinestraProva
 
     FinestraProva()
     {
+        // Every test starts as a first run: no rule set remembered from another test.
+        QSettings().clear();
         finestra = new FrmPrincipale(ambiente);
         finestre.registra(finestra);
         finestra->show();

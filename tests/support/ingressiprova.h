@@ -18,6 +18,8 @@ struct IngressiProva : Ingressi
     QString vs1 = u"300"_s;
     float c1 = 0.05f;
     float altezzaH = 8.0f;
+    Norma normaScelta = Norma::NTC2008;
+    MisureSperimentali misureScelte;
 
     QString testoAltezza() const override { return altezza; }
     QString testoStruttura() const override { return struttura; }
@@ -28,4 +30,6 @@ struct IngressiProva : Ingressi
     QString testoVs1() const override { return vs1; }
     float C1() const override { return c1; }
     float AltezzaH() const override { return altezzaH; }
+    Norma norma() const override { return normaScelta; }
+    MisureSperimentali misure() const override { return misureScelte; }
 };

@@ -12,6 +12,7 @@
 #include "frmrtfeditor.h"
 #include "numeri.h"
 #include "picturebox.h"
+#include "preferenze.h"
 #include "richtextbox.h"
 #include "ricalcola.h"
 #include "testi.h"
@@ -122,6 +123,7 @@ FrmPrincipale::FrmPrincipale(Ambiente &ambiente, QWidget *parent)
     setFont(fontControlli());
 
     creaToolbar();
+    creaSelettoreNorma();
     auto *centro = new QWidget(this);
     setCentralWidget(centro);
     creaFabbricato(centro);
@@ -206,6 +208,43 @@ void FrmPrincipale::creaToolbar()
             Toolbar1->addSeparator();
     }
     connect(Toolbar1, &QToolBar::actionTriggered, this, &FrmPrincipale::Toolbar1_ButtonClick);
+}
+
+void FrmPrincipale::creaSelettoreNorma()
+{
+    // At the toolbar's right end: always in sight, reachable with Alt+N or Tab, outside the Enter
+    // cycle of the inputs.
+    auto *spinta = new QWidget(Toolbar1);
+    spinta->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    Toolbar1->addWidget(spinta);
+    auto *etichettaNorma = new QLabel(u"&Norma "_s, Toolbar1);
+    etichettaNorma->setObjectName(u"lblNorma"_s);
+    cmbNorma = new QComboBox(Toolbar1);
+    cmbNorma->setObjectName(u"cmbNorma"_s);
+    cmbNorma->setFocusPolicy(Qt::StrongFocus);
+    for (const Norma n : {Norma::NTC2008, Norma::NTC2018})
+        cmbNorma->addItem(norma::nome(n), QVariant::fromValue(static_cast<int>(n)));
+    cmbNorma->setToolTip(u"Norma per la categoria di sottosuolo"_s);
+    etichettaNorma->setBuddy(cmbNorma);
+    Toolbar1->addWidget(etichettaNorma);
+    Toolbar1->addWidget(cmbNorma);
+    cmbNorma->setCurrentIndex(preferenze::norma() == Norma::NTC2018 ? 1 : 0);
+    connect(cmbNorma, &QComboBox::currentIndexChanged, this, [this] {
+        preferenze::impostaNorma(norma());
+        cmdCalcola_Click();
+    });
+}
+
+void FrmPrincipale::impostaNorma(Norma n)
+{
+    const int indice = n == Norma::NTC2018 ? 1 : 0;
+    if (cmbNorma->currentIndex() != indice)
+        cmbNorma->setCurrentIndex(indice);
+}
+
+Norma FrmPrincipale::norma() const
+{
+    return cmbNorma && cmbNorma->currentIndex() == 1 ? Norma::NTC2018 : Norma::NTC2008;
 }
 
 void FrmPrincipale::creaFabbricato(QWidget *centro)
@@ -427,6 +466,27 @@ void FrmPrincipale::scriviVelocita(const QString &vs, const QString &vs1)
 void FrmPrincipale::focusRapporto()
 {
     RichTextBox1->setFocus(Qt::OtherFocusReason);
+}
+
+QList<filedati::Voce> FrmPrincipale::vociAggiuntive() const
+{
+    QList<filedati::Voce> voci;
+    // An NTC 2008 file stays the first version's seven lines.
+    if (norma() != Norma::NTC2008)
+        voci.append({u"norma"_s, norma::chiave(norma())});
+    return voci;
+}
+
+void FrmPrincipale::applicaVoci(const QList<filedati::Voce> &voci)
+{
+    Norma n = Norma::NTC2008; // a file without the key is a first-version file
+    for (const filedati::Voce &voce : voci) {
+        if (voce.chiave == u"norma")
+            n = norma::daChiave(voce.valore).value_or(Norma::NTC2008);
+    }
+    const QSignalBlocker blocco(cmbNorma); // the open recomputes once, after every value is set
+    impostaNorma(n);
+    preferenze::impostaNorma(n);
 }
 
 void FrmPrincipale::cmdGrafico_Click()

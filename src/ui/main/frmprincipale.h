@@ -46,6 +46,7 @@ public:
     QString testoVs1() const override;
     float C1() const override;
     float AltezzaH() const override;
+    Norma norma() const override;
 
     // Commands, each the Click handling of a (possibly hidden) button.
     void cmdCalcola_Click(); // Ricalcola
@@ -103,6 +104,8 @@ private:
     void applicaLitoBedrock() override { cmbLitoBedrock_Click(); }
     void scriviVelocita(const QString &vs, const QString &vs1) override;
     void focusRapporto() override;
+    QList<filedati::Voce> vociAggiuntive() const override;
+    void applicaVoci(const QList<filedati::Voce> &voci) override;
     QWidget *finestra() override { return this; }
 
     void Form_Load();
@@ -111,6 +114,8 @@ private:
     void creaTerreno(QWidget *centro);
     void creaPulsantiNascosti();
     void collegaEventi();
+    void creaSelettoreNorma();
+    void impostaNorma(Norma n);
 
     void applicaLitologia(QComboBox *selettore, QLineEdit *velocita, PictureBox *immagine);
     void impostaC1DaTipologia(const QString &testo);
@@ -129,6 +134,7 @@ private:
     ImageList imlToolbarIcons;
 
     QToolBar *Toolbar1 = nullptr;
+    QComboBox *cmbNorma = nullptr; // the rule set, outside the Enter cycle
     QGroupBox *frmFabbricato = nullptr;
     QGroupBox *frmTerreno = nullptr;
     QComboBox *cmbAltezza = nullptr;
