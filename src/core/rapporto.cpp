@@ -46,6 +46,107 @@ QString rigaVelocita(const RisultatoVerifica &r, const TestiRapporto &testi, con
            + u" a cui è associabile la categoria di sottosuolo "_s + c.testo;
 }
 
+const QString titoloSperimentale = u"4.VERIFICA CON DATI SPERIMENTALI"_s;
+
+QString nomeFonte(const Confronto &c)
+{
+    switch (c.fonte) {
+    case Confronto::Fonte::Stimata:
+        return u"frequenza stimata F1="_s;
+    case Confronto::Fonte::Longitudinale:
+        return u"frequenza misurata in direzione longitudinale F="_s;
+    case Confronto::Fonte::Trasversale:
+        break;
+    }
+    return u"frequenza misurata in direzione trasversale F="_s;
+}
+
+QString esitoConfronto(Verdetto v)
+{
+    switch (v) {
+    case Verdetto::Si:
+        return u"doppia risonanza: SI"_s;
+    case Verdetto::No:
+        return u"doppia risonanza: NO"_s;
+    case Verdetto::Incerto:
+        return u"doppia risonanza: incerta"_s;
+    case Verdetto::NonDisponibile:
+        break;
+    }
+    return u"doppia risonanza: n.d."_s;
+}
+
+// The comparison on measured values, after the conclusion of the estimate.
+QString sezioneMisure(const RisultatoVerifica &r, const QLocale &locale)
+{
+    const MisureSperimentali &m = r.misure;
+    auto mostra = [&locale](float v) { return numeri::mostra(v, locale); };
+    auto intero = [&locale](int v) { return numeri::mostraIntero(v, locale); };
+
+    QString t = crlf + titoloSperimentale + crlf;
+    if (m.f0) {
+        if (!m.fileCurva.isEmpty()) {
+            QString fonte = u"Misura di rumore ambientale a stazione singola (rapporto spettrale H/V) dal file «"_s
+                            + m.fileCurva + u"»"_s;
+            if (m.finestre)
+                fonte += u", "_s + intero(*m.finestre) + u" finestre"_s;
+            t += fonte + u"."_s + crlf;
+        } else {
+            t += u"Frequenza fondamentale del terreno da misura sperimentale, inserita manualmente."_s + crlf;
+        }
+        QString f0 = punto + u"Frequenza fondamentale del terreno misurata f0="_s + mostra(*m.f0);
+        if (m.sigmaF0)
+            f0 += u" ± "_s + mostra(*m.sigmaF0);
+        t += f0 + u" Hz"_s + crlf;
+        if (m.A0)
+            t += punto + u"Ampiezza del picco H/V A0="_s + mostra(*m.A0) + crlf;
+        if (m.sesameAffidabili && m.sesameChiari) {
+            t += punto + u"Criteri SESAME (2004): curva affidabile: "_s + intero(*m.sesameAffidabili) + u" su 3; picco chiaro: "_s
+                 + intero(*m.sesameChiari) + u" su 6, ne servono 5"_s + crlf;
+        }
+    } else if (r.variante == Variante::Normale) {
+        t += u"Frequenza del terreno non misurata: il confronto usa quella stimata Ft="_s + mostra(r.Ft.valore) + u" Hz."_s
+             + crlf;
+    }
+
+    for (const Confronto &c : r.confronti) {
+        QString riga = punto + u"Fabbricato, "_s + nomeFonte(c) + mostra(c.fabbricato) + u" Hz: "_s;
+        if (!c.errore.isEmpty()) {
+            t += riga + c.errore + crlf;
+            continue;
+        }
+        riga += u"differenza percentuale "_s + intero(c.differenza) + u" %"_s;
+        if (c.differenzaMinima != c.differenzaMassima) {
+            riga += u" (da "_s + intero(c.differenzaMinima) + u" % a "_s + intero(c.differenzaMassima)
+                    + u" % entro f0 ± σf)"_s;
+        }
+        riga += u", "_s + esitoConfronto(c.verdetto);
+        if (c.sottoTerreno)
+            riga += u" (frequenza del fabbricato inferiore a quella del terreno)"_s;
+        t += riga + crlf;
+    }
+
+    if (r.confronti.isEmpty()) {
+        t += u"In conclusione, la frequenza del terreno non è né misurata né stimabile: il confronto con le frequenze del fabbricato non è eseguibile."_s
+             + crlf;
+        return t;
+    }
+    switch (r.verdettoMostrato()) {
+    case Verdetto::Si:
+        t += u"In conclusione, sulla base delle misure sperimentali la differenza percentuale risulta "_s + esito::FraseSi + crlf;
+        break;
+    case Verdetto::Incerto:
+        t += u"In conclusione, sulla base delle misure sperimentali l'esito è incerto: entro l'incertezza della frequenza del terreno (f0 ± σf) la differenza percentuale comprende la soglia del 50%, per cui non si possono escludere effetti di amplificazione sismica locale per doppia risonanza."_s
+             + crlf;
+        break;
+    case Verdetto::No:
+    case Verdetto::NonDisponibile:
+        t += u"In conclusione, sulla base delle misure sperimentali la differenza percentuale risulta "_s + esito::FraseNo + crlf;
+        break;
+    }
+    return t;
+}
+
 } // namespace
 
 TestoRapporto componiRapporto(const RisultatoVerifica &r, const TestiRapporto &testi, const QLocale &locale)
@@ -106,6 +207,12 @@ TestoRapporto componiRapporto(const RisultatoVerifica &r, const TestiRapporto &t
         break;
     }
 
+    qsizetype titoloMisure = -1;
+    if (!r.misure.vuote()) {
+        titoloMisure = t.size() + crlf.size();
+        t += sezioneMisure(r, locale);
+    }
+
     TestoRapporto rapporto;
     // The headings' first occurrences: a lithology or a frame type typed by the user comes later.
     for (const QString &titolo : {titoloFabbricato, titoloTerreno}) {
@@ -113,6 +220,8 @@ TestoRapporto componiRapporto(const RisultatoVerifica &r, const TestiRapporto &t
         if (posizione >= 0)
             rapporto.sottolineati.append({static_cast<int>(posizione), static_cast<int>(titolo.size())});
     }
+    if (titoloMisure >= 0)
+        rapporto.sottolineati.append({static_cast<int>(titoloMisure), static_cast<int>(titoloSperimentale.size())});
     rapporto.testo = std::move(t);
     return rapporto;
 }

@@ -89,6 +89,12 @@ std::optional<QString> Ricalcola(const Ingressi &ingressi, BoxRapporto &box, Pan
     } else {
         pannelliNonDisponibili(pannelli, false);
     }
+    if (r.haConfrontiMisurati()) {
+        // With measurements the verdict panel says that it shows the measured comparison.
+        const Verdetto v = r.verdettoMostrato();
+        pannelli.scriviTesto(4, u"misure: "_s + testoVerdetto(v));
+        pannelli.scriviImmagine(4, discoVerdetto(v));
+    }
     pannelli.scriviTesto(5, u"elaborato il "_s + numeri::dataOra(adesso));
 
     for (const IntervalloTesto &s : rapporto.sottolineati) {

@@ -2,6 +2,7 @@
 
 #include "numeri.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -23,13 +24,26 @@ Grandezza errore(const QString &motivo)
 
 } // namespace
 
+bool RisultatoVerifica::haConfrontiMisurati() const
+{
+    return std::any_of(confronti.cbegin(), confronti.cend(), [](const Confronto &c) { return c.misurato(); });
+}
+
 Verdetto RisultatoVerifica::verdettoMostrato() const
 {
+    if (!haConfrontiMisurati())
+        return verdetto;
+    // The most severe of the measured comparisons: one building frequency near the ground's is enough.
+    Verdetto peggiore = Verdetto::No;
     for (const Confronto &c : confronti) {
-        if (c.fonte != Confronto::Fonte::Stimata || c.terrenoMisurato)
-            return c.verdetto; // the first measured comparison
+        if (!c.misurato() || !c.errore.isEmpty())
+            continue;
+        if (c.verdetto == Verdetto::Si)
+            return Verdetto::Si;
+        if (c.verdetto == Verdetto::Incerto)
+            peggiore = Verdetto::Incerto;
     }
-    return verdetto;
+    return peggiore;
 }
 
 namespace verifica {
@@ -169,6 +183,7 @@ RisultatoVerifica calcola(const DatiVerifica &dati, Norma norma)
     }
 
     const MisureSperimentali &m = dati.misure;
+    r.misure = m;
     if (r.ok() && !m.vuote()) {
         // The ground's frequency: measured when there is one, else estimated (normal variant only).
         std::optional<float> terreno = m.f0;

@@ -68,6 +68,8 @@ struct Confronto
     Verdetto verdetto = Verdetto::NonDisponibile;
     bool sottoTerreno = false;  // building below the ground's frequency
     QString errore;
+
+    bool misurato() const { return fonte != Fonte::Stimata || terrenoMisurato; }
 };
 
 struct RisultatoVerifica
@@ -81,11 +83,15 @@ struct RisultatoVerifica
     Grandezza Ft;          // Hz, estimated from the layers
     std::optional<std::int16_t> differenza; // %, with the verdict (normal variant only)
     Verdetto verdetto = Verdetto::NonDisponibile;
+    MisureSperimentali misure;  // as given, for the report
     QList<Confronto> confronti; // with measurements: every building frequency against the ground's
     QString errore;        // the first reason, in the report's order; empty when it completed
 
     bool ok() const { return errore.isEmpty(); }
-    // The comparison the status bar shows: the measured one when there are measurements.
+    // Whether a comparison rests on a measured frequency.
+    bool haConfrontiMisurati() const;
+    // The verdict the status bar shows: with measurements, the most severe measured comparison
+    // (SI before incerto before NO); without, the estimated one.
     Verdetto verdettoMostrato() const;
 };
 

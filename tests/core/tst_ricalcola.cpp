@@ -41,6 +41,8 @@ private slots:
     void sottolineaSoloITitoli();
     void rapportoNtc2018_data();
     void rapportoNtc2018();
+    void rapportoConMisure_data();
+    void rapportoConMisure();
 };
 
 // The whole report, byte for byte, for each variant and in both kinds of locale.
@@ -316,6 +318,47 @@ void TestRicalcola::rapportoNtc2018()
     QCOMPARE(Ricalcola(ingressi, box, pannelli, istante), std::nullopt);
     QCOMPARE(box.testo, leggiAtteso(atteso + u".txt"_s));
     QCOMPARE(box.sottolineati.size(), 2);
+}
+
+// Measurements append section 4 after the conclusion; the verdict panel shows the measured
+// comparison and says so.
+void TestRicalcola::rapportoConMisure_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("atteso");
+    QTest::newRow("it") << u"it_IT"_s << u"misure_avvio.it"_s;
+    QTest::newRow("en") << u"en_US"_s << u"misure_avvio.en"_s;
+}
+
+void TestRicalcola::rapportoConMisure()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, atteso);
+
+    QLocale::setDefault(QLocale(locale));
+    IngressiProva ingressi;
+    MisureSperimentali &m = ingressi.misureScelte;
+    m.fileCurva = u"sito1.hv"_s;
+    m.f0 = 2.35f;
+    m.sigmaF0 = 0.12f;
+    m.A0 = 4.2f;
+    m.finestre = 42;
+    m.sesameAffidabili = 3;
+    m.sesameChiari = 5;
+    m.f1Longitudinale = 3.9f;
+    m.f1Trasversale = 3.6f;
+    BoxProva box;
+    PannelliProva pannelli;
+
+    QCOMPARE(Ricalcola(ingressi, box, pannelli, istante), std::nullopt);
+    QCOMPARE(box.testo, leggiAtteso(atteso + u".txt"_s));
+    QCOMPARE(box.sottolineati.size(), 3);
+    const auto [inizio, lunghezza] = box.sottolineati.at(2);
+    QCOMPARE(box.testo.mid(inizio, lunghezza), u"4.VERIFICA CON DATI SPERIMENTALI"_s);
+    QCOMPARE(pannelli.testi[4], u"misure: incerto"_s);
+    QCOMPARE(pannelli.immagini[4], static_cast<int>(Disco::Grigio));
+    // The estimate's own panels stay.
+    QCOMPARE(pannelli.testi[3], u"diff.=68 %"_s);
 }
 
 QTEST_GUILESS_MAIN(TestRicalcola)

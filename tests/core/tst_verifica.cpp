@@ -9,9 +9,12 @@
 #include <QTest>
 
 #include <bit>
+#include <initializer_list>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Verdetto)
 
 // The first version's procedures, kept here as the oracle the value layer must match bit for
 // bit: double-precision steps, each result rounded to single, failures in the order its report
@@ -178,6 +181,10 @@ private slots:
     void comeLaPrimaVersione();
     void motiviDelFallimento_data();
     void motiviDelFallimento();
+    void confronto_data();
+    void confronto();
+    void precedenzaDelleMisure_data();
+    void precedenzaDelleMisure();
 };
 
 void TestVerifica::comeLaPrimaVersione_data()
@@ -288,6 +295,98 @@ void TestVerifica::motiviDelFallimento()
     QCOMPARE(r.ok(), motivo.isEmpty());
     if (!r.ok())
         QCOMPARE(r.verdetto, Verdetto::NonDisponibile);
+}
+
+// One building frequency against the ground's: the difference, its range over f0 +- sigma and the
+// verdict, "incerto" where the range takes in the 50 % threshold.
+void TestVerifica::confronto_data()
+{
+    QTest::addColumn<float>("fabbricato");
+    QTest::addColumn<float>("terreno");
+    QTest::addColumn<float>("sigma");
+    QTest::addColumn<int>("d");
+    QTest::addColumn<int>("dMin");
+    QTest::addColumn<int>("dMax");
+    QTest::addColumn<Verdetto>("verdetto");
+    QTest::addColumn<bool>("sotto");
+
+    QTest::newRow("no sigma, 50: SI") << 3.0f << 2.0f << 0.0f << 50 << 50 << 50 << Verdetto::Si << false;
+    QTest::newRow("no sigma, 68: NO") << 4.204482f << 2.5f << 0.0f << 68 << 68 << 68 << Verdetto::No << false;
+    QTest::newRow("range across 50: incerto") << 3.0f << 2.0f << 0.1f << 50 << 43 << 58 << Verdetto::Incerto << false;
+    QTest::newRow("range ending on 50: incerto") << 3.0f << 1.9f << 0.1f << 58 << 50 << 67 << Verdetto::Incerto << false;
+    QTest::newRow("range above 50: NO") << 5.0f << 2.0f << 0.2f << 150 << 127 << 178 << Verdetto::No << false;
+    QTest::newRow("range below 50: SI") << 2.5f << 2.0f << 0.1f << 25 << 19 << 32 << Verdetto::Si << false;
+    QTest::newRow("building inside the band: from 0") << 2.05f << 2.0f << 0.1f << 2 << 0 << 8 << Verdetto::Si << false;
+    QTest::newRow("building below the ground: flagged") << 1.5f << 2.0f << 0.0f << 33 << 33 << 33 << Verdetto::Si << true;
+    QTest::newRow("building far below the ground: NO") << 0.5f << 2.0f << 0.0f << 300 << 300 << 300 << Verdetto::No << true;
+}
+
+void TestVerifica::confronto()
+{
+    QFETCH(float, fabbricato);
+    QFETCH(float, terreno);
+    QFETCH(float, sigma);
+    QFETCH(int, d);
+    QFETCH(int, dMin);
+    QFETCH(int, dMax);
+    QFETCH(Verdetto, verdetto);
+    QFETCH(bool, sotto);
+
+    const Confronto c = verifica::confronta(fabbricato, terreno, sigma > 0 ? std::optional<float>(sigma) : std::nullopt);
+    QVERIFY(c.errore.isEmpty());
+    QCOMPARE(int(c.differenza), d);
+    QCOMPARE(int(c.differenzaMinima), dMin);
+    QCOMPARE(int(c.differenzaMassima), dMax);
+    QCOMPARE(c.verdetto, verdetto);
+    QCOMPARE(c.sottoTerreno, sotto);
+}
+
+// A measured f0 replaces the estimated Ft; measured building frequencies are compared beside the
+// estimated F1; the verdict shown is the most severe of the measured comparisons.
+void TestVerifica::precedenzaDelleMisure_data()
+{
+    QTest::addColumn<float>("vs2");         // 300: normal variant; 50: inversion
+    QTest::addColumn<float>("f0");          // 0: not measured
+    QTest::addColumn<float>("f1L");         // 0: not measured
+    QTest::addColumn<QList<float>>("terreni"); // the ground frequency of each comparison
+    QTest::addColumn<Verdetto>("mostrato");
+
+    QTest::newRow("none: the estimate") << 300.0f << 0.0f << 0.0f << QList<float>{} << Verdetto::No;
+    QTest::newRow("measured f0 near F1: SI") << 300.0f << 4.0f << 0.0f << QList<float>{4.0f} << Verdetto::Si;
+    QTest::newRow("measured f0 far from F1: NO") << 300.0f << 12.0f << 0.0f << QList<float>{12.0f} << Verdetto::No;
+    QTest::newRow("building measured, ground estimated") << 300.0f << 0.0f << 3.0f << QList<float>{2.5f, 2.5f} << Verdetto::Si;
+    QTest::newRow("both measured: the worse") << 300.0f << 9.0f << 8.0f << QList<float>{9.0f, 9.0f} << Verdetto::Si;
+    QTest::newRow("inversion, f0 measured") << 50.0f << 4.0f << 0.0f << QList<float>{4.0f} << Verdetto::Si;
+    QTest::newRow("inversion, no ground frequency") << 50.0f << 0.0f << 3.0f << QList<float>{} << Verdetto::NonDisponibile;
+}
+
+void TestVerifica::precedenzaDelleMisure()
+{
+    QFETCH(float, vs2);
+    QFETCH(float, f0);
+    QFETCH(float, f1L);
+    QFETCH(QList<float>, terreni);
+    QFETCH(Verdetto, mostrato);
+
+    DatiVerifica d;
+    d.altezza = 8.0f;
+    d.c1 = 0.05f;
+    d.profondita = 10.0f;
+    d.vsStrato1 = 100.0f;
+    d.vsStrato2 = vs2;
+    if (f0 > 0)
+        d.misure.f0 = f0;
+    if (f1L > 0)
+        d.misure.f1Longitudinale = f1L;
+    const RisultatoVerifica r = verifica::calcola(d);
+    QVERIFY(r.ok());
+    QList<float> usati;
+    for (const Confronto &c : r.confronti)
+        usati << c.terreno;
+    QCOMPARE(usati, terreni);
+    QCOMPARE(r.verdettoMostrato(), mostrato);
+    // The estimate's own verdict never changes.
+    QCOMPARE(r.verdetto, vs2 > 100.0f ? Verdetto::No : Verdetto::NonDisponibile);
 }
 
 QTEST_GUILESS_MAIN(TestVerifica)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the NTC 2018 golden reports, computed apart from the program: float32 emulated with
-struct, the texts written out here. Run from this folder: python3 genera_ntc2018.py"""
+"""Writes the golden reports of NTC 2018 and of the measurements, computed apart from the program: float32 emulated with
+struct, the texts written out here. Run from this folder: python3 genera_attesi.py"""
 import math
 import struct
 
@@ -108,3 +108,60 @@ for suffisso, sep in (("it", ","), ("en", ".")):
     with open("ntc2018_substrato_15.%s.txt" % suffisso, "w", encoding="utf-8", newline="") as f:
         f.write(rapporto(sep, 8, 0.05, "altra tipologia", "15", "300", "800",
                          "sabbie addensate e ghiaie", "marna"))
+
+
+# With field measurements (NTC 2008): the report above plus the comparison on measured values.
+def differenza(ft, f1):
+    d = (ft - f1) / f1 * 100 if ft >= f1 else (f1 - ft) / ft * 100
+    return round(d)
+
+
+def confronto(fb, f0, sigma):
+    d = differenza(f0, fb)
+    basso, alto = max(f0 - sigma, 1e-6), f0 + sigma
+    db, da = differenza(basso, fb), differenza(alto, fb)
+    lo, hi = min(db, da), max(db, da)
+    if basso <= fb <= alto:
+        lo = 0
+    lo, hi = min(lo, d), max(hi, d)
+    esito = "incerto" if lo <= 50 < hi else ("SI" if d <= 50 else "NO")
+    return d, lo, hi, esito
+
+
+def sezione_misure(sep, F1, f0, sigma, A0, nw, nome, aff, chiari, fl, ftr):
+    p = "\u2022 "
+    m = lambda x: g7(x, sep)
+    righe = ["", "4.VERIFICA CON DATI SPERIMENTALI",
+             "Misura di rumore ambientale a stazione singola (rapporto spettrale H/V) dal file \u00ab" + nome + "\u00bb, "
+             + str(nw) + " finestre.",
+             p + "Frequenza fondamentale del terreno misurata f0=" + m(f0) + " \u00b1 " + m(sigma) + " Hz",
+             p + "Ampiezza del picco H/V A0=" + m(A0),
+             p + "Criteri SESAME (2004): curva affidabile: %d su 3; picco chiaro: %d su 6, ne servono 5" % (aff, chiari)]
+    esiti = []
+    for nomef, fb in (("frequenza stimata F1=", F1), ("frequenza misurata in direzione longitudinale F=", fl),
+                      ("frequenza misurata in direzione trasversale F=", ftr)):
+        d, lo, hi, esito = confronto(fb, f0, sigma)
+        esiti.append(esito)
+        r = p + "Fabbricato, " + nomef + m(fb) + " Hz: differenza percentuale " + str(d) + " %"
+        if lo != hi:
+            r += " (da %d %% a %d %% entro f0 \u00b1 \u03c3f)" % (lo, hi)
+        r += ", doppia risonanza: " + {"SI": "SI", "NO": "NO", "incerto": "incerta"}[esito]
+        if fb < f0:
+            r += " (frequenza del fabbricato inferiore a quella del terreno)"
+        righe.append(r)
+    if "SI" in esiti:
+        righe.append("In conclusione, sulla base delle misure sperimentali la differenza percentuale risulta " + SI)
+    elif "incerto" in esiti:
+        righe.append("In conclusione, sulla base delle misure sperimentali l'esito è incerto: entro l'incertezza della frequenza del terreno (f0 \u00b1 \u03c3f) la differenza percentuale comprende la soglia del 50%, per cui non si possono escludere effetti di amplificazione sismica locale per doppia risonanza.")
+    else:
+        righe.append("In conclusione, sulla base delle misure sperimentali la differenza percentuale risulta " + NO)
+    return "".join(r + "\r\n" for r in righe)
+
+
+for suffisso, sep in (("it", ","), ("en", ".")):
+    with open("normale_avvio.%s.txt" % suffisso, encoding="utf-8", newline="") as f:
+        base = f.read()  # the first version's report, itself checked independently
+    F1 = f32(1.0 / f32(f32(0.05) * 8 ** 0.75))
+    with open("misure_avvio.%s.txt" % suffisso, "w", encoding="utf-8", newline="") as f:
+        f.write(base + sezione_misure(sep, F1, f32(2.35), f32(0.12), f32(4.2), 42, "sito1.hv", 3, 5,
+                                      f32(3.9), f32(3.6)))
