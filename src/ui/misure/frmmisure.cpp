@@ -1,0 +1,473 @@
+#include "frmmisure.h"
+
+#include "ambiente.h"
+#include "dialoghi.h"
+#include "finestre.h"
+#include "lettorihv.h"
+#include "numeri.h"
+#include "vistacurvahv.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString trattino = u"\u2014"_s;
+
+// Four significant digits are all a survey's figures carry.
+QString breve(double valore)
+{
+    if (!std::isfinite(valore))
+        return trattino;
+    if (valore == 0.0)
+        return numeri::mostra(0.0);
+    const double cifre = 4.0 - std::ceil(std::log10(std::fabs(valore)));
+    const double scala = std::pow(10.0, cifre);
+    return numeri::mostra(std::round(valore * scala) / scala);
+}
+
+QString breve(std::optional<float> valore)
+{
+    return valore ? breve(static_cast<double>(*valore)) : trattino;
+}
+
+std::optional<float> comeSingola(std::optional<double> valore)
+{
+    return valore ? numeri::aSingola(*valore) : std::nullopt;
+}
+
+QLineEdit *campo(QWidget *genitore, const QString &nome, const QString &testo = QString())
+{
+    auto *c = new QLineEdit(testo, genitore);
+    c->setObjectName(nome);
+    c->setMinimumWidth(c->fontMetrics().averageCharWidth() * 8);
+    c->setMaximumWidth(c->fontMetrics().averageCharWidth() * 12);
+    return c;
+}
+
+QLabel *etichetta(QWidget *genitore, const QString &nome, const QString &testo = QString())
+{
+    auto *l = new QLabel(testo, genitore);
+    l->setObjectName(nome);
+    return l;
+}
+
+const char *const righeSesame[] = {"affidabilità i", "affidabilità ii", "affidabilità iii", "chiarezza i",
+                                   "chiarezza ii", "chiarezza iii", "chiarezza iv", "chiarezza v", "chiarezza vi"};
+
+QString esitoTesto(EsitoCriterio esito)
+{
+    switch (esito) {
+    case EsitoCriterio::Soddisfatto: return u"sì"_s;
+    case EsitoCriterio::NonSoddisfatto: return u"no"_s;
+    case EsitoCriterio::NonValutabile: break;
+    }
+    return u"n.d."_s;
+}
+
+} // namespace
+
+FrmMisure::FrmMisure(Ambiente &ambiente, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_ambiente(ambiente)
+{
+    setObjectName(u"frmMisure"_s);
+    setWindowTitle(u"Misure sperimentali"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // Ground.
+    auto *fraTerreno = new QGroupBox(u"Terreno (H/V)"_s, this);
+    fraTerreno->setObjectName(u"fraTerreno"_s);
+    m_btnImporta = new QPushButton(u"Importa curva H/V…"_s, fraTerreno);
+    m_btnImporta->setObjectName(u"btnImporta"_s);
+    m_lblFile = etichetta(fraTerreno, u"lblFile"_s);
+    m_lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblFinestre = etichetta(fraTerreno, u"lblFinestre"_s);
+    m_lblF0 = etichetta(fraTerreno, u"lblF0"_s);
+    m_lblA0 = etichetta(fraTerreno, u"lblA0"_s);
+    m_picCurva = new VistaCurvaHV(fraTerreno);
+    m_picCurva->setObjectName(u"picCurva"_s);
+
+    m_chkManuale = new QCheckBox(u"f0 e σf inseriti a mano (senza curva)"_s, fraTerreno);
+    m_chkManuale->setObjectName(u"chkManuale"_s);
+    m_txtF0 = campo(fraTerreno, u"txtF0"_s);
+    m_txtSigmaF = campo(fraTerreno, u"txtSigmaF"_s);
+    m_txtFMin = campo(fraTerreno, u"txtFMin"_s, numeri::mostra(0.5));
+    m_txtFMax = campo(fraTerreno, u"txtFMax"_s, numeri::mostra(20.0));
+    m_txtLw = campo(fraTerreno, u"txtLw"_s, numeri::mostra(30.0));
+
+    auto *riga1 = new QHBoxLayout;
+    riga1->addWidget(m_btnImporta);
+    riga1->addWidget(m_lblFile, 1);
+    auto *riga2 = new QHBoxLayout;
+    riga2->addWidget(m_lblFinestre);
+    riga2->addSpacing(16);
+    riga2->addWidget(m_lblF0);
+    riga2->addSpacing(16);
+    riga2->addWidget(m_lblA0);
+    riga2->addStretch(1);
+    auto *ingressi = new QGridLayout;
+    const auto nome = [&](const QString &testo, QWidget *per) {
+        auto *l = new QLabel(testo, fraTerreno);
+        l->setObjectName(u"lblNome"_s + per->objectName().mid(3));
+        l->setBuddy(per);
+        return l;
+    };
+    ingressi->addWidget(m_chkManuale, 0, 0, 1, 6);
+    ingressi->addWidget(nome(u"f0 (Hz)"_s, m_txtF0), 1, 0);
+    ingressi->addWidget(m_txtF0, 1, 1);
+    ingressi->addWidget(nome(u"σf (Hz)"_s, m_txtSigmaF), 1, 2);
+    ingressi->addWidget(m_txtSigmaF, 1, 3);
+    ingressi->addWidget(nome(u"Ricerca del picco da (Hz)"_s, m_txtFMin), 2, 0);
+    ingressi->addWidget(m_txtFMin, 2, 1);
+    ingressi->addWidget(nome(u"a (Hz)"_s, m_txtFMax), 2, 2);
+    ingressi->addWidget(m_txtFMax, 2, 3);
+    ingressi->addWidget(nome(u"Lunghezza finestre (s)"_s, m_txtLw), 2, 4);
+    ingressi->addWidget(m_txtLw, 2, 5);
+    ingressi->setColumnStretch(6, 1);
+    auto *terreno = new QVBoxLayout(fraTerreno);
+    terreno->addLayout(riga1);
+    terreno->addLayout(riga2);
+    terreno->addWidget(m_picCurva, 1);
+    terreno->addLayout(ingressi);
+
+    // SESAME.
+    auto *fraSesame = new QGroupBox(u"SESAME (2004)"_s, this);
+    fraSesame->setObjectName(u"fraSesame"_s);
+    m_tblSesame = new QTableWidget(9, 5, fraSesame);
+    m_tblSesame->setObjectName(u"tblSesame"_s);
+    m_tblSesame->setHorizontalHeaderLabels({u"Criterio"_s, u"Condizione"_s, u"Valore"_s, u"Soglia"_s, u"Esito"_s});
+    m_tblSesame->verticalHeader()->hide();
+    m_tblSesame->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tblSesame->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tblSesame->setFocusPolicy(Qt::NoFocus);
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            auto *voce = new QTableWidgetItem(c == 0 ? QString::fromUtf8(righeSesame[r]) : QString());
+            voce->setTextAlignment((c >= 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+            if (c == 4)
+                voce->setTextAlignment(Qt::AlignCenter);
+            m_tblSesame->setItem(r, c, voce);
+        }
+    }
+    m_tblSesame->setWordWrap(false);
+    m_tblSesame->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tblSesame->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tblSesame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tblSesame->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tblSesame->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    // The widest texts the table will hold, so that it never needs scrolling.
+    m_tblSesame->item(0, 1)->setText(u"A(f) < A0/2 per qualche f tra f0/4 e f0 "_s);
+    m_tblSesame->item(0, 2)->setText(u"0000,000"_s);
+    m_tblSesame->item(0, 3)->setText(u"0000,000"_s);
+    m_tblSesame->resizeColumnsToContents();
+    m_tblSesame->resizeRowsToContents();
+    m_tblSesame->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    const int bordo = 2 * m_tblSesame->frameWidth();
+    m_tblSesame->setFixedSize(m_tblSesame->horizontalHeader()->length() + bordo,
+                              m_tblSesame->horizontalHeader()->sizeHint().height()
+                                  + m_tblSesame->verticalHeader()->length() + bordo);
+    m_lblAffidabilita = etichetta(fraSesame, u"lblAffidabilita"_s);
+    m_lblChiarezza = etichetta(fraSesame, u"lblChiarezza"_s);
+    auto *sesame = new QVBoxLayout(fraSesame);
+    sesame->addWidget(m_tblSesame);
+    sesame->addWidget(m_lblAffidabilita);
+    sesame->addWidget(m_lblChiarezza);
+    sesame->addStretch(1);
+
+    // Building.
+    auto *fraFabbricato = new QGroupBox(u"Fabbricato"_s, this);
+    fraFabbricato->setObjectName(u"fraFabbricato"_s);
+    m_txtFLong = campo(fraFabbricato, u"txtFLong"_s);
+    m_txtFTrasv = campo(fraFabbricato, u"txtFTrasv"_s);
+    auto *fabbricato = new QFormLayout(fraFabbricato);
+    fabbricato->addRow(etichetta(fraFabbricato, u"lblNomeFLong"_s, u"Frequenza misurata longitudinale (Hz)"_s), m_txtFLong);
+    fabbricato->addRow(etichetta(fraFabbricato, u"lblNomeFTrasv"_s, u"Frequenza misurata trasversale (Hz)"_s), m_txtFTrasv);
+
+    m_btnChiudi = new QPushButton(u"Chiudi"_s, this);
+    m_btnChiudi->setObjectName(u"btnChiudi"_s);
+
+    auto *destra = new QVBoxLayout;
+    destra->addWidget(fraSesame, 1);
+    destra->addWidget(fraFabbricato);
+    auto *colonne = new QHBoxLayout;
+    colonne->addWidget(fraTerreno, 1);
+    colonne->addLayout(destra, 0);
+    auto *fondo = new QHBoxLayout;
+    fondo->addStretch(1);
+    fondo->addWidget(m_btnChiudi);
+    auto *tutto = new QVBoxLayout(this);
+    tutto->addLayout(colonne, 1);
+    tutto->addLayout(fondo);
+
+    connect(m_btnImporta, &QPushButton::clicked, this, &FrmMisure::btnImporta_Click);
+    connect(m_btnChiudi, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_chkManuale, &QCheckBox::toggled, this, [this](bool manuale) {
+        if (m_carica)
+            return;
+        if (manuale)
+            m_origine = Origine::Manuale;
+        else
+            m_origine = m_curva ? Origine::Curva : (m_salvate.f0 ? Origine::Salvata : Origine::Nessuna);
+        aggiorna(true);
+    });
+    for (QLineEdit *c : {m_txtF0, m_txtSigmaF, m_txtFMin, m_txtFMax, m_txtLw, m_txtFLong, m_txtFTrasv}) {
+        connect(c, &QLineEdit::textChanged, this, [this] {
+            if (!m_carica)
+                aggiorna(true);
+        });
+    }
+
+    aggiorna(false);
+}
+
+FrmMisure::~FrmMisure() = default;
+
+std::optional<float> FrmMisure::leggiCampo(QLineEdit *c)
+{
+    const QString testo = c->text().trimmed();
+    std::optional<float> valore = testo.isEmpty() ? std::nullopt : numeri::leggi(testo);
+    if (valore && !(*valore > 0.0f))
+        valore.reset(); // every figure here is a positive frequency, duration or amplitude
+    const bool errato = !testo.isEmpty() && !valore;
+    c->setToolTip(errato ? u"Valore non valido: serve un numero positivo"_s : QString());
+    QPalette tavolozza = c->palette();
+    tavolozza.setColor(QPalette::Text, errato ? QColor(200, 0, 0) : palette().color(QPalette::Text));
+    c->setPalette(tavolozza);
+    return valore;
+}
+
+void FrmMisure::btnImporta_Click()
+{
+    Dialoghi &dialoghi = m_ambiente.dialoghi;
+    RichiestaFile richiesta;
+    richiesta.titolo = u"Importa curva H/V"_s;
+    richiesta.categoria = u"curvehv"_s;
+    richiesta.cartella = dialoghi.cartellaRecente(richiesta.categoria);
+    richiesta.filtri = QStringList{u"Curve H/V (*.hv *.csv *.txt *.dat)"_s, u"Tutti i file (*)"_s};
+    const RispostaFile risposta = dialoghi.apriFile(this, richiesta);
+    if (risposta.percorso.isEmpty())
+        return;
+
+    const LetturaCurvaHV lettura = leggiCurvaHV(risposta.percorso);
+    if (!lettura.curva) {
+        Messaggio errore;
+        errore.testo = lettura.errore;
+        errore.icona = QMessageBox::Critical;
+        dialoghi.messaggio(this, errore);
+        return;
+    }
+    dialoghi.ricordaFile(risposta.percorso, richiesta.categoria);
+    m_curva = lettura.curva;
+    m_fileCurva = risposta.percorso;
+    m_salvate = Misure();
+    m_origine = Origine::Curva;
+    m_carica = true;
+    m_chkManuale->setChecked(false);
+    // The file knows its window length better than the default.
+    if (m_curva->lunghezzaFinestra)
+        m_txtLw->setText(numeri::mostra(*m_curva->lunghezzaFinestra));
+    m_carica = false;
+    aggiorna(true);
+}
+
+void FrmMisure::setMisure(const Misure &misure)
+{
+    m_carica = true;
+    m_curva = misure.curva;
+    m_fileCurva = misure.fileCurva;
+    m_salvate = misure;
+    m_salvate.curva.reset();
+    if (m_curva)
+        m_origine = Origine::Curva;
+    else if (!misure.fileCurva.isEmpty() && misure.f0)
+        m_origine = Origine::Salvata;
+    else if (misure.f0)
+        m_origine = Origine::Manuale;
+    else
+        m_origine = Origine::Nessuna;
+    m_chkManuale->setChecked(m_origine == Origine::Manuale);
+    const auto testo = [](std::optional<float> v) { return v ? numeri::mostra(*v) : QString(); };
+    if (m_origine == Origine::Manuale) {
+        m_txtF0->setText(testo(misure.f0));
+        m_txtSigmaF->setText(testo(misure.sigmaF));
+    }
+    m_txtFMin->setText(numeri::mostra(misure.fMinPicco));
+    m_txtFMax->setText(numeri::mostra(misure.fMaxPicco));
+    m_txtLw->setText(numeri::mostra(misure.lw.value_or(30.0f)));
+    m_txtFLong->setText(testo(misure.fLongitudinale));
+    m_txtFTrasv->setText(testo(misure.fTrasversale));
+    m_carica = false;
+    aggiorna(false);
+}
+
+void FrmMisure::aggiorna(bool annuncia)
+{
+    Misure m;
+    m.lw = leggiCampo(m_txtLw);
+    m.fMinPicco = leggiCampo(m_txtFMin).value_or(0.5f);
+    m.fMaxPicco = leggiCampo(m_txtFMax).value_or(20.0f);
+    m.fLongitudinale = leggiCampo(m_txtFLong);
+    m.fTrasversale = leggiCampo(m_txtFTrasv);
+    m_verifica.reset();
+
+    switch (m_origine) {
+    case Origine::Curva: {
+        const CurvaHV &c = *m_curva;
+        m.fileCurva = m_fileCurva;
+        m.curva = m_curva;
+        m.nw = c.finestre;
+        m.sigmaF = comeSingola(c.sigmaF0);
+        const std::optional<PiccoHV> picco = cercaPicco(c, m.fMinPicco, m.fMaxPicco);
+        // The file's own f0 and peak amplitude come first; a file without them gives the peak
+        // of its mean curve in the search range.
+        m.f0 = c.f0 ? comeSingola(c.f0) : (picco ? comeSingola(picco->f0) : std::nullopt);
+        m.A0 = c.A0 ? comeSingola(c.A0) : (picco ? comeSingola(picco->A0) : std::nullopt);
+        if (picco && m.lw) {
+            DatiSesame dati;
+            dati.lw = *m.lw;
+            dati.nw = c.finestre;
+            dati.sigmaF = c.sigmaF0;
+            dati.fMin = m.fMinPicco;
+            dati.fMax = m.fMaxPicco;
+            m_verifica = verificaSesame(c, *picco, dati);
+        }
+        break;
+    }
+    case Origine::Salvata:
+        m.fileCurva = m_salvate.fileCurva;
+        m.f0 = m_salvate.f0;
+        m.sigmaF = m_salvate.sigmaF;
+        m.A0 = m_salvate.A0;
+        m.nw = m_salvate.nw;
+        break;
+    case Origine::Manuale:
+        m.f0 = leggiCampo(m_txtF0);
+        m.sigmaF = leggiCampo(m_txtSigmaF);
+        break;
+    case Origine::Nessuna:
+        break;
+    }
+
+    const bool cambiate = !(m == m_misure);
+    m_misure = m;
+    mostraTerreno();
+    mostraSesame();
+    if (annuncia && cambiate)
+        emit misureCambiate(m_misure);
+}
+
+void FrmMisure::mostraTerreno()
+{
+    const Misure &m = m_misure;
+    const bool manuale = m_origine == Origine::Manuale;
+    m_txtF0->setEnabled(manuale);
+    m_txtSigmaF->setEnabled(manuale);
+    const bool suCurva = m_origine == Origine::Curva;
+    m_txtFMin->setEnabled(suCurva || m_origine == Origine::Nessuna);
+    m_txtFMax->setEnabled(suCurva || m_origine == Origine::Nessuna);
+    if (!manuale) {
+        // Keep the typed fields showing what the curve gives, a start for a switch to typing.
+        m_carica = true;
+        m_txtF0->setText(m.f0 ? numeri::mostra(*m.f0) : QString());
+        m_txtSigmaF->setText(m.sigmaF ? numeri::mostra(*m.sigmaF) : QString());
+        m_carica = false;
+    }
+
+    const QString nomeFile = QFileInfo(m_fileCurva).fileName();
+    switch (m_origine) {
+    case Origine::Curva:
+        m_lblFile->setText(u"File: %1"_s.arg(nomeFile));
+        break;
+    case Origine::Salvata:
+        m_lblFile->setText(u"File: %1 (non trovato: valori salvati)"_s.arg(nomeFile));
+        break;
+    case Origine::Manuale:
+        m_lblFile->setText(u"Valori inseriti a mano"_s);
+        break;
+    case Origine::Nessuna:
+        m_lblFile->setText(u"Nessuna curva importata"_s);
+        break;
+    }
+    m_lblFile->setToolTip(m_fileCurva.isEmpty() ? QString() : QDir::toNativeSeparators(m_fileCurva));
+    m_lblFinestre->setText(u"Finestre (nw): %1"_s.arg(m.nw ? numeri::mostraIntero(*m.nw) : trattino));
+    if (!m.f0)
+        m_lblF0->setText(u"f0: %1"_s.arg(trattino));
+    else if (m.sigmaF)
+        m_lblF0->setText(u"f0 = %1 ± %2 Hz"_s.arg(breve(m.f0), breve(m.sigmaF)));
+    else
+        m_lblF0->setText(u"f0 = %1 Hz (σf non indicata)"_s.arg(breve(m.f0)));
+    m_lblA0->setText(m.A0 ? u"A0 = %1"_s.arg(breve(m.A0)) : u"A0: %1"_s.arg(trattino));
+
+    DatiHV dati;
+    if (suCurva)
+        dati.curva = m_curva;
+    if (m.f0)
+        dati.f0 = *m.f0;
+    if (m.sigmaF)
+        dati.sigmaF = *m.sigmaF;
+    if (m.fLongitudinale)
+        dati.edificio.append({u"F long."_s, *m.fLongitudinale});
+    if (m.fTrasversale)
+        dati.edificio.append({u"F trasv."_s, *m.fTrasversale});
+    m_picCurva->setDati(dati);
+}
+
+void FrmMisure::mostraSesame()
+{
+    const auto riempi = [&](int riga, const CriterioSesame *c, bool percento) {
+        const auto valore = [&](double v) {
+            if (!c || std::isnan(v))
+                return c ? u"n.d."_s : QString();
+            return percento ? breve(v * 100.0) + u" %"_s : breve(v);
+        };
+        m_tblSesame->item(riga, 1)->setText(c ? c->condizione : QString());
+        m_tblSesame->item(riga, 2)->setText(c ? valore(c->valore) : QString());
+        m_tblSesame->item(riga, 3)->setText(c ? valore(c->soglia) : QString());
+        QTableWidgetItem *esito = m_tblSesame->item(riga, 4);
+        esito->setText(c ? esitoTesto(c->esito) : QString());
+        const QColor colore = !c || c->esito == EsitoCriterio::NonValutabile
+                                  ? palette().color(QPalette::Text)
+                                  : (c->soddisfatto() ? QColor(0, 128, 0) : QColor(200, 0, 0));
+        esito->setForeground(colore);
+    };
+    if (!m_verifica) {
+        for (int r = 0; r < 9; ++r)
+            riempi(r, nullptr, false);
+        const QString motivo = m_origine == Origine::Curva ? u"verifica SESAME: serve la lunghezza delle finestre e un picco nell'intervallo"_s
+                                                           : u"verifica SESAME: serve una curva H/V importata"_s;
+        m_lblAffidabilita->setText(motivo);
+        m_lblChiarezza->clear();
+        return;
+    }
+    const VerificaSesame &v = *m_verifica;
+    for (int r = 0; r < 3; ++r)
+        riempi(r, &v.affidabilita.at(r), false);
+    for (int r = 0; r < 6; ++r)
+        riempi(3 + r, &v.chiarezza.at(r), r == 3);
+    m_lblAffidabilita->setText(v.sintesiAffidabilita());
+    m_lblChiarezza->setText(v.sintesiChiarezza());
+}
+
+void FrmMisure::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (!m_centrata) {
+        m_centrata = true;
+        ::centraSulloSchermo(this);
+    }
+}

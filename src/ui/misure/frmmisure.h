@@ -1,0 +1,84 @@
+#pragma once
+
+#include "misure.h"
+#include "sesame.h"
+
+#include <QWidget>
+
+#include <optional>
+
+struct Ambiente;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class VistaCurvaHV;
+
+// frmMisure, "Misure sperimentali": the ground's H/V survey (an imported curve, or f0 and σf
+// typed by hand), its SESAME check, and the building's measured frequencies. It holds the
+// values in a Misure and announces every change; comparing them with the building is done
+// elsewhere. A top-level window that deletes itself on close.
+class FrmMisure : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FrmMisure(Ambiente &ambiente, QWidget *parent = nullptr);
+    ~FrmMisure() override;
+
+    const Misure &misure() const { return m_misure; }
+    // The SESAME check of the current curve; nothing without one.
+    const std::optional<VerificaSesame> &verifica() const { return m_verifica; }
+
+    // Shows stored values (a project just opened) without announcing them. A curve file that
+    // could not be read again comes with `fileCurva` set and no `curva`: its stored values serve.
+    void setMisure(const Misure &misure);
+
+signals:
+    void misureCambiate(const Misure &misure);
+
+public slots:
+    void btnImporta_Click();
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+
+private:
+    // Where f0 comes from.
+    enum class Origine { Nessuna, Curva, Salvata, Manuale };
+
+    void aggiorna(bool annuncia);
+    void mostraSesame();
+    void mostraTerreno();
+    std::optional<float> leggiCampo(QLineEdit *campo);
+
+    Ambiente &m_ambiente;
+    Origine m_origine = Origine::Nessuna;
+    std::optional<CurvaHV> m_curva;
+    QString m_fileCurva;
+    Misure m_salvate; // the stored values of a curve file that is no longer there
+    Misure m_misure;
+    std::optional<VerificaSesame> m_verifica;
+    bool m_carica = false; // showing stored values: no announcement, no manual switch
+    bool m_centrata = false;
+
+    QPushButton *m_btnImporta = nullptr;
+    QLabel *m_lblFile = nullptr;
+    QLabel *m_lblFinestre = nullptr;
+    QLabel *m_lblF0 = nullptr;
+    QLabel *m_lblA0 = nullptr;
+    VistaCurvaHV *m_picCurva = nullptr;
+    QCheckBox *m_chkManuale = nullptr;
+    QLineEdit *m_txtF0 = nullptr;
+    QLineEdit *m_txtSigmaF = nullptr;
+    QLineEdit *m_txtFMin = nullptr;
+    QLineEdit *m_txtFMax = nullptr;
+    QLineEdit *m_txtLw = nullptr;
+    QTableWidget *m_tblSesame = nullptr;
+    QLabel *m_lblAffidabilita = nullptr;
+    QLabel *m_lblChiarezza = nullptr;
+    QLineEdit *m_txtFLong = nullptr;
+    QLineEdit *m_txtFTrasv = nullptr;
+    QPushButton *m_btnChiudi = nullptr;
+};

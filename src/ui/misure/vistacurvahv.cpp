@@ -1,0 +1,35 @@
+#include "vistacurvahv.h"
+
+#include <QPainter>
+
+VistaCurvaHV::VistaCurvaHV(QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void VistaCurvaHV::setDati(const DatiHV &dati)
+{
+    m_dati = dati;
+    update();
+}
+
+QSize VistaCurvaHV::sizeHint() const
+{
+    return QSize(fontMetrics().averageCharWidth() * 80, fontMetrics().height() * 22);
+}
+
+QSize VistaCurvaHV::minimumSizeHint() const
+{
+    return QSize(fontMetrics().averageCharWidth() * 50, fontMetrics().height() * 14);
+}
+
+void VistaCurvaHV::paintEvent(QPaintEvent *)
+{
+    StileGrafico stile;
+    stile.sfondo = palette().color(QPalette::Base);
+    stile.testo = palette().color(QPalette::Text);
+    stile.griglia = palette().color(QPalette::Midlight);
+    stile.carattere = font();
+    QPainter p(this);
+    disegnaCurvaHV(p, QRectF(rect()), m_dati, stile);
+}
