@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Skipped and malformed lines of a batch input.
+Q_DECLARE_LOGGING_CATEGORY(lcBatch)

@@ -1,0 +1,1124 @@
+#include "verificamultipla.h"
+
+#include "batchlog.h"
+#include "catalogo.h"
+#include "cp1252.h"
+#include "numericsv.h"
+#include "verifica.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace batch {
+
+namespace {
+
+// Bytes read at a time; also the longest line accepted, so memory stays constant whatever the
+// input (an unclosed quote cannot swallow the rest of a large file).
+constexpr qsizetype capacitaLettura = qsizetype(1) << 20;
+constexpr std::size_t capacitaScrittura = std::size_t(1) << 20;
+
+using Orologio = std::chrono::steady_clock;
+
+// A field of a record: its content without the enclosing quotes.
+struct Campo
+{
+    const char *inizio = nullptr;
+    const char *fine = nullptr;
+    bool doppie = false; // holds "" for a quote
+
+    std::string_view vista() const { return {inizio, static_cast<std::size_t>(fine - inizio)}; }
+};
+
+// The records of a CSV file, read in chunks into one buffer. A record's fields point into it
+// and stay valid until the next call.
+class Lettore
+{
+public:
+    enum class Esito { Record, Malformato, Fine, Errore };
+
+    explicit Lettore(QIODevice &dispositivo) : m_dispositivo(dispositivo), m_buffer(new char[capacitaLettura]) {}
+
+    // Fills the buffer for the dialect's sample.
+    bool inizia()
+    {
+        return riempi();
+    }
+    QByteArrayView disponibile() const { return {m_buffer.get() + m_pos, m_fine - m_pos}; }
+    bool finito() const { return m_eof; }
+    void salta(qsizetype n) { m_pos += n; }
+    qint64 byteLetti() const { return m_letti; }
+
+    Esito prossimo(char separatore)
+    {
+        for (;;) {
+            if (m_pos == m_fine) {
+                if (m_eof)
+                    return Esito::Fine;
+                if (!riempi())
+                    return Esito::Errore;
+                continue;
+            }
+            const char *inizio = m_buffer.get() + m_pos;
+            const char *fine = m_buffer.get() + m_fine;
+            const char *seguente = nullptr;
+            int righe = 0;
+            switch (analizza(inizio, fine, separatore, seguente, righe)) {
+            case Analisi::Completo:
+                riga = m_riga;
+                m_riga += righe;
+                m_pos = seguente - m_buffer.get();
+                return Esito::Record;
+            case Analisi::Incompleto:
+                if (!m_eof && (m_pos > 0 || m_fine < capacitaLettura)) {
+                    if (!riempi())
+                        return Esito::Errore;
+                    continue;
+                }
+                motivo = m_eof ? u"virgolette non chiuse"_s
+                               : u"riga più lunga di %1 byte o virgolette non chiuse"_s.arg(capacitaLettura);
+                scartaRiga();
+                return Esito::Malformato;
+            case Analisi::Malformato:
+                scartaRiga();
+                return Esito::Malformato;
+            }
+        }
+    }
+
+    std::vector<Campo> campi;
+    const char *inizioRecord = nullptr;
+    const char *fineRecord = nullptr; // without the line end
+    qint64 riga = 0;                  // of the record's first line, from 1
+    QString motivo;
+    QString erroreLettura;
+
+private:
+    enum class Analisi { Completo, Incompleto, Malformato };
+
+    // Moves what is left to the front and reads after it.
+    bool riempi()
+    {
+        if (m_pos > 0) {
+            std::memmove(m_buffer.get(), m_buffer.get() + m_pos, static_cast<std::size_t>(m_fine - m_pos));
+            m_fine -= m_pos;
+            m_pos = 0;
+        }
+        while (m_fine < capacitaLettura && !m_eof) {
+            const qint64 n = m_dispositivo.read(m_buffer.get() + m_fine, capacitaLettura - m_fine);
+            if (n < 0) {
+                erroreLettura = m_dispositivo.errorString();
+                return false;
+            }
+            if (n == 0) {
+                m_eof = true;
+                break;
+            }
+            m_fine += n;
+            m_letti += n;
+            if (m_dispositivo.isSequential())
+                break; // a pipe: work on what came
+        }
+        return true;
+    }
+
+    // Drops the bad record's first line: the next line is read afresh.
+    void scartaRiga()
+    {
+        riga = m_riga;
+        for (;;) {
+            const char *inizio = m_buffer.get() + m_pos;
+            const auto *a = static_cast<const char *>(std::memchr(inizio, '\n', static_cast<std::size_t>(m_fine - m_pos)));
+            if (a) {
+                m_pos = a + 1 - m_buffer.get();
+                ++m_riga;
+                return;
+            }
+            m_pos = m_fine;
+            if (m_eof || !riempi())
+                return;
+        }
+    }
+
+    Analisi analizza(const char *p, const char *fine, char sep, const char *&seguente, int &righe)
+    {
+        campi.clear();
+        inizioRecord = p;
+        righe = 1;
+        for (;;) {
+            Campo c;
+            if (p < fine && *p == '"') {
+                const char *q = p + 1;
+                for (;;) {
+                    q = static_cast<const char *>(std::memchr(q, '"', static_cast<std::size_t>(fine - q)));
+                    if (!q)
+                        return Analisi::Incompleto;
+                    if (q + 1 < fine && q[1] == '"') {
+                        c.doppie = true;
+                        q += 2;
+                        continue;
+                    }
+                    if (q + 1 == fine && !m_eof)
+                        return Analisi::Incompleto; // the next byte may be a second quote
+                    break;
+                }
+                c.inizio = p + 1;
+                c.fine = q;
+                for (const char *n = c.inizio; (n = static_cast<const char *>(std::memchr(n, '\n', static_cast<std::size_t>(q - n)))); ++n)
+                    ++righe;
+                campi.push_back(c);
+                p = q + 1;
+                if (p == fine) {
+                    if (!m_eof)
+                        return Analisi::Incompleto;
+                    fineRecord = seguente = p;
+                    return Analisi::Completo;
+                }
+                if (*p == sep) {
+                    ++p;
+                    continue;
+                }
+                if (*p == '\n') {
+                    fineRecord = p;
+                    seguente = p + 1;
+                    return Analisi::Completo;
+                }
+                if (*p == '\r') {
+                    if (p + 1 == fine && !m_eof)
+                        return Analisi::Incompleto;
+                    if (p + 1 < fine && p[1] == '\n') {
+                        fineRecord = p;
+                        seguente = p + 2;
+                        return Analisi::Completo;
+                    }
+                }
+                motivo = u"testo dopo le virgolette di chiusura di un campo"_s;
+                return Analisi::Malformato;
+            }
+            const char *q = p;
+            while (q < fine && *q != sep && *q != '\n')
+                ++q;
+            c.inizio = p;
+            c.fine = q;
+            if (q == fine) {
+                if (!m_eof)
+                    return Analisi::Incompleto;
+                if (c.fine > c.inizio && c.fine[-1] == '\r')
+                    --c.fine;
+                campi.push_back(c);
+                fineRecord = c.fine;
+                seguente = q;
+                return Analisi::Completo;
+            }
+            if (*q == sep) {
+                campi.push_back(c);
+                p = q + 1;
+                continue;
+            }
+            if (c.fine > c.inizio && c.fine[-1] == '\r')
+                --c.fine;
+            campi.push_back(c);
+            fineRecord = c.fine;
+            seguente = q + 1;
+            return Analisi::Completo;
+        }
+    }
+
+    QIODevice &m_dispositivo;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_pos = 0;
+    qsizetype m_fine = 0;
+    bool m_eof = false;
+    qint64 m_riga = 1;
+    qint64 m_letti = 0;
+};
+
+// Bytes on their way to a device, written in large blocks.
+class Scrittore
+{
+public:
+    explicit Scrittore(QIODevice *dispositivo) : m_dispositivo(dispositivo)
+    {
+        if (m_dispositivo)
+            m_buffer.reset(new char[capacitaScrittura]);
+    }
+
+    bool attivo() const { return m_dispositivo != nullptr; }
+
+    // Room for `n` bytes at the returned pointer; commit them with avanza().
+    char *spazio(std::size_t n)
+    {
+        if (m_usati + n > capacitaScrittura)
+            svuota();
+        if (n > capacitaScrittura) {
+            m_grande.resize(n);
+            return m_grande.data();
+        }
+        return m_buffer.get() + m_usati;
+    }
+    void avanza(char *fine)
+    {
+        if (!m_grande.empty()) {
+            scriviDiretto(m_grande.data(), static_cast<std::size_t>(fine - m_grande.data()));
+            m_grande.clear();
+            return;
+        }
+        m_usati = static_cast<std::size_t>(fine - m_buffer.get());
+    }
+    void scrivi(std::string_view byte)
+    {
+        char *p = spazio(byte.size());
+        std::memcpy(p, byte.data(), byte.size());
+        avanza(p + byte.size());
+    }
+    void svuota()
+    {
+        if (m_usati > 0)
+            scriviDiretto(m_buffer.get(), m_usati);
+        m_usati = 0;
+    }
+    const QString &errore() const { return m_errore; }
+
+private:
+    void scriviDiretto(const char *dati, std::size_t n)
+    {
+        if (!m_errore.isEmpty())
+            return;
+        if (m_dispositivo->write(dati, static_cast<qint64>(n)) != static_cast<qint64>(n))
+            m_errore = m_dispositivo->errorString();
+    }
+
+    QIODevice *m_dispositivo;
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_usati = 0;
+    std::vector<char> m_grande;
+    QString m_errore;
+};
+
+// The columns the verification reads, by their position in the header (-1: absent).
+struct Colonne
+{
+    int altezza = -1;
+    int struttura = -1;
+    int c1 = -1;
+    int profondita = -1;
+    int vs1 = -1;
+    int vs2 = -1;
+    int f0 = -1;
+    int sigmaF0 = -1;
+    int f1Misurata = -1;
+    int x = -1;
+    int y = -1;
+};
+
+struct NomeColonna
+{
+    int Colonne::*membro;
+    QStringList nomi; // lower case; the Italian name first
+};
+
+const std::array<NomeColonna, 11> &nomiColonne()
+{
+    static const std::array<NomeColonna, 11> nomi{{
+        {&Colonne::altezza, {u"altezza"_s, u"height"_s}},
+        {&Colonne::struttura, {u"struttura"_s, u"tipologia"_s, u"structure"_s, u"frame"_s}},
+        {&Colonne::c1, {u"c1"_s}},
+        {&Colonne::profondita, {u"profondita"_s, u"profondità"_s, u"depth"_s}},
+        {&Colonne::vs1, {u"vs1"_s}},
+        {&Colonne::vs2, {u"vs2"_s}},
+        {&Colonne::f0, {u"f0"_s}},
+        {&Colonne::sigmaF0, {u"sigma_f0"_s, u"f0_sigma"_s}},
+        {&Colonne::f1Misurata, {u"f1_misurata"_s, u"f1_measured"_s}},
+        {&Colonne::x, {u"x"_s, u"lon"_s, u"longitudine"_s, u"longitude"_s, u"est"_s, u"easting"_s}},
+        {&Colonne::y, {u"y"_s, u"lat"_s, u"latitudine"_s, u"latitude"_s, u"nord"_s, u"northing"_s}},
+    }};
+    return nomi;
+}
+
+QString testoCampo(const Campo &c, const Dialetto &d)
+{
+    QString t = d.inTesto(QByteArrayView(c.inizio, c.fine - c.inizio));
+    if (c.doppie)
+        t.replace(u"\"\""_s, u"\""_s);
+    return t;
+}
+
+// The content of a field, "" turned into one quote.
+std::string_view contenuto(const Campo &c, std::string &appoggio)
+{
+    if (!c.doppie)
+        return c.vista();
+    appoggio.clear();
+    for (const char *p = c.inizio; p < c.fine; ++p) {
+        appoggio += *p;
+        if (*p == '"' && p + 1 < c.fine && p[1] == '"')
+            ++p;
+    }
+    return appoggio;
+}
+
+bool daVirgolettare(std::string_view campo, char separatore)
+{
+    for (const char c : campo) {
+        if (c == separatore || c == '"' || c == '\n' || c == '\r')
+            return true;
+    }
+    return false;
+}
+
+// A field written into the CSV, quoted when it must be.
+char *scriviCampo(char *p, std::string_view campo, char separatore)
+{
+    if (!daVirgolettare(campo, separatore)) {
+        std::memcpy(p, campo.data(), campo.size());
+        return p + campo.size();
+    }
+    *p++ = '"';
+    for (const char c : campo) {
+        if (c == '"')
+            *p++ = '"';
+        *p++ = c;
+    }
+    *p++ = '"';
+    return p;
+}
+
+// A string for JSON from bytes in the file's encoding.
+void scriviJson(std::string &uscita, std::string_view byte, Codifica codifica)
+{
+    uscita += '"';
+    for (const char c : byte) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u == '"' || u == '\\') {
+            uscita += '\\';
+            uscita += c;
+        } else if (u < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", u);
+            uscita += esc;
+        } else if (u >= 0x80 && codifica == Codifica::Windows1252) {
+            const char16_t w = cp1252::aUnicode(u);
+            if (w < 0x800) {
+                uscita += static_cast<char>(0xC0 | (w >> 6));
+                uscita += static_cast<char>(0x80 | (w & 0x3F));
+            } else {
+                uscita += static_cast<char>(0xE0 | (w >> 12));
+                uscita += static_cast<char>(0x80 | ((w >> 6) & 0x3F));
+                uscita += static_cast<char>(0x80 | (w & 0x3F));
+            }
+        } else {
+            uscita += c;
+        }
+    }
+    uscita += '"';
+}
+
+std::string_view byteVerdetto(Verdetto v)
+{
+    switch (v) {
+    case Verdetto::Si:
+        return "SI";
+    case Verdetto::No:
+        return "NO";
+    case Verdetto::Incerto:
+        return "incerto";
+    case Verdetto::NonDisponibile:
+        break;
+    }
+    return "n.d.";
+}
+
+// With measurements, the comparison behind the verdict the status bar shows (the most severe
+// measured one): its ground frequency and difference go with that verdict.
+const Confronto *confrontoMostrato(const RisultatoVerifica &r)
+{
+    if (!r.haConfrontiMisurati())
+        return nullptr;
+    const Verdetto mostrato = r.verdettoMostrato();
+    const Confronto *primo = nullptr;
+    for (const Confronto &c : r.confronti) {
+        if (!c.misurato())
+            continue;
+        if (c.errore.isEmpty() && c.verdetto == mostrato)
+            return &c;
+        if (!primo)
+            primo = &c;
+    }
+    return primo;
+}
+
+// The values the output adds to a row, as bytes in the file's encoding.
+struct Risultato
+{
+    static constexpr int massimo = 10;
+    std::array<std::string_view, massimo> campi{};
+    std::array<bool, massimo> numerico{};
+    int numero = 0;
+    char spazio[massimo * numericsv::lunghezzaMassima];
+    char *libero = spazio;
+    std::string errore;
+    Verdetto verdetto = Verdetto::NonDisponibile;
+
+    void inizia()
+    {
+        numero = 0;
+        libero = spazio;
+        errore.clear();
+        verdetto = Verdetto::NonDisponibile;
+    }
+    void valore(float v, char decimale)
+    {
+        char *fine = numericsv::scrivi(libero, v, decimale);
+        aggiungi({libero, static_cast<std::size_t>(fine - libero)}, true);
+        libero = fine;
+    }
+    void intero(int v)
+    {
+        char *fine = numericsv::scriviIntero(libero, v);
+        aggiungi({libero, static_cast<std::size_t>(fine - libero)}, true);
+        libero = fine;
+    }
+    void aggiungi(std::string_view testo, bool eNumero = false)
+    {
+        campi[static_cast<std::size_t>(numero)] = testo;
+        numerico[static_cast<std::size_t>(numero)] = eNumero;
+        ++numero;
+    }
+};
+
+class Verificatore
+{
+public:
+    Verificatore(const Opzioni &opzioni, const Notifiche &notifiche, Riepilogo &riepilogo)
+        : m_opzioni(opzioni), m_notifiche(notifiche), m_riepilogo(riepilogo)
+    {
+    }
+
+    void esegui(QIODevice &ingresso, QIODevice &uscita, QIODevice *geojson);
+
+private:
+    bool leggiIntestazione(QIODevice *geojson);
+    void verificaRiga();
+    bool numero(int colonna, const QString &seNonValido, float &valore);
+    void fallisce(const QString &motivo, int colonna);
+    int colonnaDelMotivo(const QString &motivo, const DatiVerifica &d) const;
+    void scriviRiga();
+    void scriviGeoJson();
+    void conserva();
+    void avvisa(bool fine);
+
+    const Opzioni &m_opzioni;
+    const Notifiche &m_notifiche;
+    Riepilogo &m_riepilogo;
+    std::unique_ptr<Lettore> m_lettore;
+    Scrittore m_csv{nullptr};
+    Scrittore m_json{nullptr};
+    Dialetto m_dialetto;
+    Colonne m_colonne;
+    qsizetype m_campiAttesi = 0;
+    QStringList m_nomi;                 // the header's names as read
+    std::vector<std::string> m_chiaviJson; // "name": for each input column
+    std::vector<std::string> m_chiaviRisultato;
+    int m_colonnaStrutturaC1 = -1;
+    std::string m_appoggio;
+    std::string m_terminatore;
+    Risultato m_risultato;
+    bool m_primaFeature = true;
+    std::string m_feature;
+    Orologio::time_point m_inizio;
+    Orologio::time_point m_ultimoAvviso;
+};
+
+QString motivoPerRiga(qint64 campi, qint64 attesi)
+{
+    return u"%1 campi invece di %2"_s.arg(campi).arg(attesi);
+}
+
+void Verificatore::esegui(QIODevice &ingresso, QIODevice &uscita, QIODevice *geojson)
+{
+    m_inizio = m_ultimoAvviso = Orologio::now();
+    m_lettore = std::make_unique<Lettore>(ingresso);
+    m_csv = Scrittore(&uscita);
+    if (geojson)
+        m_json = Scrittore(geojson);
+    if (!m_lettore->inizia()) {
+        m_riepilogo.errore = u"Lettura non riuscita: "_s + m_lettore->erroreLettura;
+        return;
+    }
+    m_dialetto = rilevaDialetto(m_lettore->disponibile(), m_opzioni.dialetto, m_lettore->finito());
+    m_riepilogo.dialetto = m_dialetto;
+    if (m_dialetto.bom)
+        m_lettore->salta(3);
+    m_terminatore = m_dialetto.crlf ? "\r\n" : "\n";
+    if (m_dialetto.bom)
+        m_csv.scrivi("\xEF\xBB\xBF");
+    if (!leggiIntestazione(geojson))
+        return;
+
+    const char sep = m_dialetto.separatore;
+    const std::atomic<bool> *annulla = m_notifiche.annulla;
+    for (qint64 conto = 1;; ++conto) {
+        const Lettore::Esito esito = m_lettore->prossimo(sep);
+        if (esito == Lettore::Esito::Fine)
+            break;
+        if (esito == Lettore::Esito::Errore) {
+            m_riepilogo.errore = u"Lettura non riuscita: "_s + m_lettore->erroreLettura;
+            return;
+        }
+        if (esito == Lettore::Esito::Malformato) {
+            ++m_riepilogo.scartate;
+            qCWarning(lcBatch) << "riga" << m_lettore->riga << "scartata:" << m_lettore->motivo;
+            if (m_notifiche.scartata)
+                m_notifiche.scartata(m_lettore->riga, m_lettore->motivo);
+            continue;
+        }
+        const auto &campi = m_lettore->campi;
+        const bool contoGiusto = static_cast<qsizetype>(campi.size()) == m_campiAttesi;
+        if (!contoGiusto || campi.front().inizio == campi.front().fine) {
+            // A blank line (or one of empty fields, as spreadsheets leave them) is no row.
+            bool vuota = true;
+            for (const Campo &c : campi)
+                vuota = vuota && c.inizio == c.fine;
+            if (vuota)
+                continue;
+        }
+        if (!contoGiusto) {
+            ++m_riepilogo.scartate;
+            const QString motivo = motivoPerRiga(static_cast<qint64>(campi.size()), m_campiAttesi);
+            qCWarning(lcBatch) << "riga" << m_lettore->riga << "scartata:" << motivo;
+            if (m_notifiche.scartata)
+                m_notifiche.scartata(m_lettore->riga, motivo);
+            continue;
+        }
+        verificaRiga();
+        scriviRiga();
+        if (m_json.attivo())
+            scriviGeoJson();
+        if (m_riepilogo.anteprima.size() < m_opzioni.righeAnteprima)
+            conserva();
+        if ((conto & 1023) == 0) {
+            if (annulla && annulla->load(std::memory_order_relaxed)) {
+                m_riepilogo.annullato = true;
+                return;
+            }
+            avvisa(false);
+        }
+    }
+    if (m_json.attivo())
+        m_json.scrivi(m_primaFeature ? "]}\n" : "\n]}\n");
+    m_csv.svuota();
+    m_json.svuota();
+    if (!m_csv.errore().isEmpty())
+        m_riepilogo.errore = u"Scrittura non riuscita: "_s + m_csv.errore();
+    else if (!m_json.errore().isEmpty())
+        m_riepilogo.errore = u"Scrittura del GeoJSON non riuscita: "_s + m_json.errore();
+    avvisa(true);
+}
+
+bool Verificatore::leggiIntestazione(QIODevice *geojson)
+{
+    Lettore::Esito esito = m_lettore->prossimo(m_dialetto.separatore);
+    if (esito == Lettore::Esito::Errore) {
+        m_riepilogo.errore = u"Lettura non riuscita: "_s + m_lettore->erroreLettura;
+        return false;
+    }
+    if (esito == Lettore::Esito::Fine) {
+        m_riepilogo.errore = u"Il file è vuoto: manca la riga di intestazione"_s;
+        return false;
+    }
+    if (esito == Lettore::Esito::Malformato) {
+        m_riepilogo.errore = u"Riga di intestazione non leggibile: "_s + m_lettore->motivo;
+        return false;
+    }
+    const auto &campi = m_lettore->campi;
+    m_campiAttesi = static_cast<qsizetype>(campi.size());
+    for (const Campo &c : campi)
+        m_nomi << testoCampo(c, m_dialetto);
+    for (qsizetype i = 0; i < m_nomi.size(); ++i) {
+        const QString nome = m_nomi.at(i).trimmed().toLower();
+        for (const NomeColonna &n : nomiColonne()) {
+            if (n.nomi.contains(nome) && m_colonne.*n.membro < 0)
+                m_colonne.*n.membro = static_cast<int>(i);
+        }
+    }
+    QStringList mancanti;
+    if (m_colonne.altezza < 0)
+        mancanti << u"altezza"_s;
+    if (m_colonne.struttura < 0 && m_colonne.c1 < 0)
+        mancanti << u"struttura (o c1)"_s;
+    for (const auto &[colonna, nome] : {std::pair{m_colonne.profondita, u"profondita"_s},
+                                        std::pair{m_colonne.vs1, u"vs1"_s}, std::pair{m_colonne.vs2, u"vs2"_s}}) {
+        if (colonna < 0)
+            mancanti << nome;
+    }
+    if (!mancanti.isEmpty()) {
+        m_riepilogo.errore = u"Colonne mancanti nell'intestazione: %1 (lette: %2; dialetto: %3)"_s.arg(
+            mancanti.join(u", "_s), m_nomi.join(u", "_s), m_dialetto.descrizione());
+        return false;
+    }
+    if (geojson && (m_colonne.x < 0 || m_colonne.y < 0)) {
+        m_riepilogo.errore = u"Per il GeoJSON servono le colonne x e y"_s;
+        return false;
+    }
+
+    // The header goes out as it came, with the result's names after it.
+    const QStringList aggiunte = colonneRisultato(m_opzioni.norma);
+    std::string riga(m_lettore->inizioRecord, m_lettore->fineRecord);
+    for (const QString &nome : aggiunte) {
+        riga += m_dialetto.separatore;
+        riga += nome.toStdString();
+        m_chiaviRisultato.push_back('"' + nome.toStdString() + "\":");
+    }
+    riga += m_terminatore;
+    m_csv.scrivi(riga);
+
+    if (m_opzioni.righeAnteprima > 0)
+        m_riepilogo.intestazione = m_nomi + aggiunte;
+    if (m_json.attivo()) {
+        for (const QString &nome : std::as_const(m_nomi)) {
+            std::string chiave;
+            const QByteArray utf8 = nome.toUtf8();
+            scriviJson(chiave, std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), Codifica::Utf8);
+            m_chiaviJson.push_back(chiave + ':');
+        }
+        std::string testa = "{\"type\":\"FeatureCollection\",";
+        if (m_opzioni.epsg)
+            testa += "\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"urn:ogc:def:crs:EPSG::"
+                     + std::to_string(*m_opzioni.epsg) + "\"}},";
+        testa += "\"features\":[";
+        m_json.scrivi(testa);
+    }
+    return true;
+}
+
+void Verificatore::fallisce(const QString &motivo, int colonna)
+{
+    if (!m_risultato.errore.empty())
+        return;
+    QString testo = motivo;
+    if (colonna >= 0) {
+        testo += u" (colonna "_s + m_nomi.at(colonna).trimmed() + u", valore «"_s;
+        const QByteArray messaggio = m_dialetto.inByte(testo);
+        m_risultato.errore.assign(messaggio.constData(), static_cast<std::size_t>(messaggio.size()));
+        m_risultato.errore += contenuto(m_lettore->campi[static_cast<std::size_t>(colonna)], m_appoggio);
+        m_risultato.errore += m_dialetto.inByte(u"»)"_s).toStdString();
+        return;
+    }
+    const QByteArray messaggio = m_dialetto.inByte(testo);
+    m_risultato.errore.assign(messaggio.constData(), static_cast<std::size_t>(messaggio.size()));
+}
+
+bool Verificatore::numero(int colonna, const QString &seNonValido, float &valore)
+{
+    const std::string_view testo = contenuto(m_lettore->campi[static_cast<std::size_t>(colonna)], m_appoggio);
+    if (numericsv::leggi(testo, m_dialetto.decimale, valore) == numericsv::Lettura::Numero)
+        return true;
+    fallisce(seNonValido, colonna);
+    return false;
+}
+
+// The input a reason of the core is about, to name its column and value.
+int Verificatore::colonnaDelMotivo(const QString &motivo, const DatiVerifica &d) const
+{
+    if (motivo.startsWith(u"Profondità"_s) || motivo.startsWith(u"Frequenza Ft"_s))
+        return m_colonne.profondita;
+    if (motivo.startsWith(u"Vs del I strato"_s))
+        return m_colonne.vs1;
+    if (motivo.startsWith(u"Vs del II strato"_s) || motivo.startsWith(u"Ampiezza"_s))
+        return m_colonne.vs2;
+    if (motivo.startsWith(u"Periodo T1 nullo"_s) && d.altezza != 0.0f)
+        return m_colonnaStrutturaC1;
+    if (motivo.startsWith(u"Altezza"_s) || motivo.startsWith(u"Periodo T1"_s) || motivo.startsWith(u"Frequenza F1"_s))
+        return m_colonne.altezza;
+    return -1;
+}
+
+void Verificatore::verificaRiga()
+{
+    Risultato &esito = m_risultato;
+    esito.inizia();
+    const auto &campi = m_lettore->campi;
+    auto vuoto = [&](int colonna) {
+        if (colonna < 0)
+            return true;
+        const std::string_view t = campi[static_cast<std::size_t>(colonna)].vista();
+        return t.find_first_not_of(" \t") == std::string_view::npos;
+    };
+
+    DatiVerifica d;
+    bool ok = numero(m_colonne.altezza, u"Altezza non valida"_s, d.altezza);
+    if (ok) {
+        if (!vuoto(m_colonne.c1)) {
+            m_colonnaStrutturaC1 = m_colonne.c1;
+            ok = numero(m_colonne.c1, u"C1 non valido"_s, d.c1);
+        } else if (m_colonne.struttura >= 0) {
+            m_colonnaStrutturaC1 = m_colonne.struttura;
+            std::string_view nome = contenuto(campi[static_cast<std::size_t>(m_colonne.struttura)], m_appoggio);
+            while (!nome.empty() && (nome.front() == ' ' || nome.front() == '\t'))
+                nome.remove_prefix(1);
+            while (!nome.empty() && (nome.back() == ' ' || nome.back() == '\t'))
+                nome.remove_suffix(1);
+            std::optional<float> c1;
+            for (const QString *tipo : {&tipologie::acciaio, &tipologie::calcestruzzo, &tipologie::altraTipologia}) {
+                if (QLatin1StringView(nome.data(), static_cast<qsizetype>(nome.size())).compare(*tipo, Qt::CaseInsensitive) == 0) {
+                    c1 = tipologie::c1(*tipo);
+                    d.altraTipologia = tipo == &tipologie::altraTipologia;
+                }
+            }
+            if (c1)
+                d.c1 = *c1;
+            else {
+                fallisce(u"Struttura non riconosciuta: acciaio, calcestruzzo armato o altra tipologia"_s, m_colonne.struttura);
+                ok = false;
+            }
+        } else {
+            m_colonnaStrutturaC1 = m_colonne.c1;
+            ok = numero(m_colonne.c1, u"C1 non valido"_s, d.c1);
+        }
+    }
+    // The layers in the order the window reads them, so the same input is named first.
+    ok = ok && numero(m_colonne.vs2, u"Vs del II strato non valida"_s, d.vsStrato2);
+    ok = ok && numero(m_colonne.vs1, u"Vs del I strato non valida"_s, d.vsStrato1);
+    if (ok) {
+        const std::string_view testo = contenuto(campi[static_cast<std::size_t>(m_colonne.profondita)], m_appoggio);
+        if (numericsv::leggi(testo, m_dialetto.decimale, d.profondita) != numericsv::Lettura::Numero) {
+            // The building's values come before the depth in the report.
+            const Grandezza f1 = verifica::frequenzaF1(d.altezza, d.c1);
+            if (!f1.ok())
+                fallisce(f1.errore, colonnaDelMotivo(f1.errore, d));
+            else
+                fallisce(u"Profondità del piano di separazione non valida"_s, m_colonne.profondita);
+            ok = false;
+        }
+    }
+    auto misura = [&](int colonna, const QString &nome, bool zeroAmmesso, std::optional<float> &valore) {
+        if (!ok || vuoto(colonna))
+            return;
+        float v = 0.0f;
+        if (!numero(colonna, nome + u" non valida"_s, v)) {
+            ok = false;
+            return;
+        }
+        if (zeroAmmesso ? v < 0.0f : !(v > 0.0f)) {
+            fallisce(nome + (zeroAmmesso ? u" non valida: non può essere negativa"_s
+                                         : u" non valida: deve essere maggiore di 0"_s),
+                     colonna);
+            ok = false;
+            return;
+        }
+        valore = v;
+    };
+    misura(m_colonne.f0, u"f0"_s, false, d.misure.f0);
+    misura(m_colonne.sigmaF0, u"sigma_f0"_s, true, d.misure.sigmaF0);
+    misura(m_colonne.f1Misurata, u"f1_misurata"_s, false, d.misure.f1Longitudinale);
+    if (!ok)
+        return;
+
+    const RisultatoVerifica r = verifica::calcola(d, m_opzioni.norma);
+    if (!r.ok()) {
+        fallisce(r.errore, colonnaDelMotivo(r.errore, d));
+        return;
+    }
+    const char dec = m_dialetto.decimale;
+    esito.valore(r.T1.valore, dec);
+    esito.valore(r.F1.valore, dec);
+    const Confronto *mostrato = confrontoMostrato(r);
+    if (mostrato) {
+        esito.valore(mostrato->terreno, dec);
+    } else if (r.variante == Variante::Normale) {
+        esito.valore(r.Ft.valore, dec);
+    } else {
+        esito.aggiungi({}, true);
+    }
+    esito.valore(r.categoria.vsEquivalente, dec);
+    if (m_opzioni.norma == Norma::NTC2018)
+        esito.valore(r.categoria.profonditaH, dec);
+    {
+        char *p = esito.libero;
+        for (const QChar c : r.categoria.chiave)
+            *p++ = static_cast<char>(c.unicode());
+        esito.aggiungi({esito.libero, static_cast<std::size_t>(p - esito.libero)});
+        esito.libero = p;
+    }
+    esito.valore(r.A.valore, dec);
+    if (mostrato) {
+        if (!mostrato->errore.isEmpty()) {
+            esito.aggiungi({}, true);
+            fallisce(mostrato->errore, -1);
+        } else {
+            esito.intero(mostrato->differenza);
+            esito.verdetto = r.verdettoMostrato();
+        }
+    } else if (r.differenza) {
+        esito.intero(*r.differenza);
+        esito.verdetto = r.verdetto;
+    } else {
+        esito.aggiungi({}, true);
+    }
+}
+
+void Verificatore::scriviRiga()
+{
+    Risultato &esito = m_risultato;
+    const int attese = static_cast<int>(m_chiaviRisultato.size()) - 2; // before esito and errore
+    while (esito.numero < attese)
+        esito.aggiungi({}, true); // a row that did not compute shows no figure
+    esito.aggiungi(byteVerdetto(esito.verdetto));
+    esito.aggiungi(esito.errore);
+
+    ++m_riepilogo.righe;
+    switch (esito.verdetto) {
+    case Verdetto::Si:
+        ++m_riepilogo.si;
+        break;
+    case Verdetto::No:
+        ++m_riepilogo.no;
+        break;
+    case Verdetto::Incerto:
+        ++m_riepilogo.incerto;
+        break;
+    case Verdetto::NonDisponibile:
+        ++m_riepilogo.nonDisponibili;
+        break;
+    }
+    if (!esito.errore.empty())
+        ++m_riepilogo.conErrore;
+
+    const char sep = m_dialetto.separatore;
+    const std::size_t grezzo = static_cast<std::size_t>(m_lettore->fineRecord - m_lettore->inizioRecord);
+    char *p = m_csv.spazio(grezzo + 2 * esito.errore.size() + 512);
+    std::memcpy(p, m_lettore->inizioRecord, grezzo);
+    p += grezzo;
+    for (int i = 0; i < esito.numero; ++i) {
+        *p++ = sep;
+        p = scriviCampo(p, esito.campi[static_cast<std::size_t>(i)], sep);
+    }
+    std::memcpy(p, m_terminatore.data(), m_terminatore.size());
+    p += m_terminatore.size();
+    m_csv.avanza(p);
+}
+
+void Verificatore::scriviGeoJson()
+{
+    std::string &f = m_feature;
+    f.clear();
+    f += m_primaFeature ? "\n" : ",\n";
+    m_primaFeature = false;
+    f += "{\"type\":\"Feature\",\"geometry\":";
+    const auto &campi = m_lettore->campi;
+    double x = 0.0;
+    double y = 0.0;
+    const bool punto
+        = numericsv::leggi(contenuto(campi[static_cast<std::size_t>(m_colonne.x)], m_appoggio), m_dialetto.decimale, x)
+              == numericsv::Lettura::Numero
+          && numericsv::leggi(contenuto(campi[static_cast<std::size_t>(m_colonne.y)], m_appoggio), m_dialetto.decimale, y)
+                 == numericsv::Lettura::Numero;
+    if (punto) {
+        char numero[32];
+        f += "{\"type\":\"Point\",\"coordinates\":[";
+        f.append(numero, std::to_chars(numero, numero + sizeof numero, x).ptr);
+        f += ',';
+        f.append(numero, std::to_chars(numero, numero + sizeof numero, y).ptr);
+        f += "]}";
+    } else {
+        f += "null";
+    }
+    f += ",\"properties\":{";
+    for (std::size_t i = 0; i < campi.size(); ++i) {
+        if (i > 0)
+            f += ',';
+        f += m_chiaviJson[i];
+        scriviJson(f, contenuto(campi[i], m_appoggio), m_dialetto.codifica);
+    }
+    const Risultato &esito = m_risultato;
+    for (int i = 0; i < esito.numero; ++i) {
+        f += ',';
+        f += m_chiaviRisultato[static_cast<std::size_t>(i)];
+        const std::string_view v = esito.campi[static_cast<std::size_t>(i)];
+        if (esito.numerico[static_cast<std::size_t>(i)]) {
+            if (v.empty()) {
+                f += "null";
+            } else {
+                for (const char c : v)
+                    f += c == ',' ? '.' : c;
+            }
+        } else {
+            scriviJson(f, v, m_dialetto.codifica);
+        }
+    }
+    f += "}}";
+    m_json.scrivi(f);
+}
+
+void Verificatore::conserva()
+{
+    QStringList riga;
+    for (const Campo &c : m_lettore->campi)
+        riga << testoCampo(c, m_dialetto);
+    const Risultato &esito = m_risultato;
+    for (int i = 0; i < esito.numero; ++i) {
+        const std::string_view v = esito.campi[static_cast<std::size_t>(i)];
+        riga << m_dialetto.inTesto(QByteArrayView(v.data(), static_cast<qsizetype>(v.size())));
+    }
+    m_riepilogo.anteprima.append(riga);
+}
+
+void Verificatore::avvisa(bool fine)
+{
+    const auto adesso = Orologio::now();
+    m_riepilogo.secondi = std::chrono::duration<double>(adesso - m_inizio).count();
+    m_riepilogo.byte = m_lettore->byteLetti();
+    if (!m_notifiche.avanzamento)
+        return;
+    if (!fine && adesso - m_ultimoAvviso < std::chrono::milliseconds(100))
+        return;
+    m_ultimoAvviso = adesso;
+    Avanzamento a;
+    a.byteLetti = m_lettore->byteLetti();
+    a.righe = m_riepilogo.righe;
+    a.secondi = m_riepilogo.secondi;
+    m_notifiche.avanzamento(a);
+}
+
+} // namespace
+
+int Riepilogo::stato() const
+{
+    if (!errore.isEmpty() || annullato)
+        return 2;
+    return conErrore > 0 || scartate > 0 ? 1 : 0;
+}
+
+QString Riepilogo::testo() const
+{
+    const double alSecondo = secondi > 0.0 ? static_cast<double>(righe) / secondi : 0.0;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return u"Righe: %1  SI: %2  NO: %3  incerto: %4  n.d.: %5 (con errore: %6)  scartate: %7\n"
+           u"Tempo: %8 s  (%9 righe/s)"_s
+        .arg(righe)
+        .arg(si)
+        .arg(no)
+        .arg(incerto)
+        .arg(nonDisponibili)
+        .arg(conErrore)
+        .arg(scartate)
+        .arg(locale.toString(secondi, 'f', 2))
+        .arg(static_cast<qint64>(alSecondo));
+}
+
+QStringList colonneRisultato(Norma norma)
+{
+    if (norma == Norma::NTC2018)
+        return {u"T1_s"_s, u"F1_Hz"_s, u"Ft_Hz"_s, u"Vseq"_s, u"H_substrato"_s, u"categoria"_s,
+                u"A_dB"_s, u"diff_perc"_s, u"esito"_s, u"errore"_s};
+    return {u"T1_s"_s, u"F1_Hz"_s, u"Ft_Hz"_s, u"Vs30"_s, u"categoria"_s, u"A_dB"_s, u"diff_perc"_s,
+            u"esito"_s, u"errore"_s};
+}
+
+Riepilogo verifica(QIODevice &ingresso, QIODevice &uscita, QIODevice *geojson, const Opzioni &opzioni,
+                   const Notifiche &notifiche)
+{
+    Riepilogo riepilogo;
+    Verificatore(opzioni, notifiche, riepilogo).esegui(ingresso, uscita, geojson);
+    return riepilogo;
+}
+
+Riepilogo verificaFile(const Percorsi &percorsi, const Opzioni &opzioni, const Notifiche &notifiche,
+                       QIODevice *ingressoStandard, QIODevice *uscitaStandard)
+{
+    Riepilogo fallito;
+    const bool daStdin = percorsi.ingresso == u"-"_s;
+    const bool csvSuStdout = percorsi.uscita == u"-"_s;
+    const bool jsonSuStdout = percorsi.geojson == u"-"_s;
+    if (csvSuStdout && jsonSuStdout) {
+        fallito.errore = u"Il CSV e il GeoJSON non possono andare entrambi sullo standard output"_s;
+        return fallito;
+    }
+
+    QFile fileIngresso;
+    QIODevice *ingresso = ingressoStandard;
+    if (daStdin) {
+        if (!ingresso) {
+            if (!fileIngresso.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+                fallito.errore = u"Standard input non leggibile: "_s + fileIngresso.errorString();
+                return fallito;
+            }
+            ingresso = &fileIngresso;
+        }
+    } else {
+        fileIngresso.setFileName(percorsi.ingresso);
+        if (!fileIngresso.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            fallito.errore = u"Impossibile aprire %1: %2"_s.arg(percorsi.ingresso, fileIngresso.errorString());
+            return fallito;
+        }
+        ingresso = &fileIngresso;
+    }
+
+    QFile fileStdout;
+    auto standard = [&]() -> QIODevice * {
+        if (uscitaStandard)
+            return uscitaStandard;
+        if (!fileStdout.isOpen() && !fileStdout.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return nullptr;
+        return &fileStdout;
+    };
+    QSaveFile csv(csvSuStdout ? QString() : percorsi.uscita);
+    QSaveFile json(percorsi.geojson.isEmpty() || jsonSuStdout ? QString() : percorsi.geojson);
+    QIODevice *uscita = csvSuStdout ? standard() : &csv;
+    QIODevice *geojson = nullptr;
+    if (!percorsi.geojson.isEmpty())
+        geojson = jsonSuStdout ? standard() : &json;
+    if (!uscita || (!percorsi.geojson.isEmpty() && !geojson)) {
+        fallito.errore = u"Standard output non scrivibile"_s;
+        return fallito;
+    }
+    if (!csvSuStdout && !csv.open(QIODevice::WriteOnly)) {
+        fallito.errore = u"Impossibile scrivere %1: %2"_s.arg(percorsi.uscita, csv.errorString());
+        return fallito;
+    }
+    if (geojson == &json && !json.open(QIODevice::WriteOnly)) {
+        fallito.errore = u"Impossibile scrivere %1: %2"_s.arg(percorsi.geojson, json.errorString());
+        csv.cancelWriting();
+        return fallito;
+    }
+
+    Notifiche conTotale = notifiche;
+    const qint64 totale = daStdin ? -1 : fileIngresso.size();
+    if (notifiche.avanzamento) {
+        conTotale.avanzamento = [&notifiche, totale](const Avanzamento &a) {
+            Avanzamento conIlTotale = a;
+            conIlTotale.byteTotali = totale;
+            notifiche.avanzamento(conIlTotale);
+        };
+    }
+    Riepilogo r = verifica(*ingresso, *uscita, geojson, opzioni, conTotale);
+
+    if (!r.errore.isEmpty() || r.annullato) {
+        csv.cancelWriting();
+        json.cancelWriting();
+        return r;
+    }
+    for (QSaveFile *file : {&csv, &json}) {
+        if (file->isOpen() && !file->commit()) {
+            r.errore = u"Impossibile scrivere %1: %2"_s.arg(file->fileName(), file->errorString());
+            csv.cancelWriting();
+            json.cancelWriting();
+            return r;
+        }
+    }
+    return r;
+}
+
+} // namespace batch
