@@ -5,6 +5,7 @@
 #include "filesicuro.h"
 #include "disegnografico.h"
 #include "finestre.h"
+#include "ingressi.h"
 #include "telagrafico.h"
 #include "twips.h"
 
@@ -94,7 +95,9 @@ FrmGrafico::FrmGrafico(Ambiente &ambiente, const Ingressi &ingressi, QWidget *pa
       m_ambiente(ambiente)
 {
     setObjectName(u"frmGrafico"_s);
-    setWindowTitle(u"Comparazione visiva "_s);
+    // The rule set in use is named where it is not the first version's.
+    setWindowTitle(ingressi.norma() == Norma::NTC2008 ? u"Comparazione visiva "_s
+                                                      : u"Comparazione visiva (%1)"_s.arg(norma::nome(ingressi.norma())));
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *mnuEsporta = menuBar()->addAction(u"Esporta"_s);

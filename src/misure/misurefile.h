@@ -1,0 +1,35 @@
+#pragma once
+
+#include "filedati.h"
+#include "misure.h"
+#include "sesame.h"
+#include "verifica.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The measurements in the data file: "chiave=valore" lines after the seventh. The curve itself is
+// not copied, only its file's path; a project without measurements writes no line.
+namespace misurefile {
+
+QList<filedati::Voce> voci(const Misure &misure);
+
+struct Apertura
+{
+    Misure misure;
+    // Set when the stored curve file could not be read again; the stored values still serve.
+    QString avviso;
+};
+
+// The measurements of an opened file; reads the curve again when its file is still there.
+Apertura daVoci(const QList<filedati::Voce> &voci);
+
+// The SESAME check of the curve of `misure`; nothing without a curve or a peak in its range.
+std::optional<VerificaSesame> sesame(const Misure &misure);
+
+// What the check and the report take of the measurements.
+MisureSperimentali perVerifica(const Misure &misure, const std::optional<VerificaSesame> &sesame);
+
+} // namespace misurefile
