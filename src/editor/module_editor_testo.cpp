@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -71,7 +72,8 @@ struct Riga
 {
     qreal alto;
     qreal basso;
-    int inizio; // position of its first character
+    QTextBlock blocco;
+    int linea; // its index in the block's layout
 };
 
 // Every line of the laid-out copy, top to bottom, in the copy's coordinates.
@@ -87,29 +89,11 @@ std::vector<Riga> righe(const QTextDocument &copia)
         const qreal alto = impaginazione->blockBoundingRect(blocco).top();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine riga = layout->lineAt(i);
-            elenco.push_back({alto + riga.y(), alto + riga.y() + riga.height(), blocco.position() + riga.textStart()});
+            elenco.push_back({alto + riga.y(), alto + riga.y() + riga.height(), blocco, i});
         }
     }
     std::stable_sort(elenco.begin(), elenco.end(), [](const Riga &a, const Riga &b) { return a.alto < b.alto; });
     return elenco;
-}
-
-// Removes the text before `posizione`, so that the copy starts with the line found there. Its
-// paragraph keeps its format (Qt keeps the one where a removal ends); cut in the middle, it
-// loses its first-line indent, which belongs to the page before.
-void tagliaFinoA(QTextDocument &copia, int posizione)
-{
-    const bool aMeta = posizione != copia.findBlock(posizione).position();
-    QTextCursor taglio(&copia);
-    taglio.setPosition(posizione, QTextCursor::KeepAnchor);
-    taglio.removeSelectedText();
-    if (aMeta) {
-        QTextBlockFormat formato = taglio.blockFormat();
-        formato.setTextIndent(0);
-        taglio.setBlockFormat(formato);
-    }
-    // Qt leaves the remaining lines unlaid after this removal; marking them dirty lays them out.
-    copia.markContentsDirty(0, copia.characterCount());
 }
 
 // Qt brings a paragraph's spacing above and below to the printer's resolution, but leaves its
@@ -128,6 +112,96 @@ void scalaRientri(QTextDocument &copia, int dpiStampante)
         formato.setTextIndent(formato.textIndent() * scala);
         QTextCursor(blocco).setBlockFormat(formato);
     }
+}
+
+// A page starts with a line as if the text before it were gone: its paragraph becomes the
+// first of the document, which Qt puts at the top with no space above, and, cut in the
+// middle, loses its first-line indent, which belongs to the page before. Only the line's
+// own offset from where its paragraph starts stays: a fixed or minimum line height moves a
+// line up or down within its slot. This is that offset, measured on the line alone.
+qreal cimaDaPrima(const QTextDocument &copia, const Riga &riga)
+{
+    const QTextBlockFormat formato = riga.blocco.blockFormat();
+    const int tipo = formato.lineHeightType();
+    if (tipo != QTextBlockFormat::FixedHeight && tipo != QTextBlockFormat::MinimumHeight)
+        return 0;
+    const QTextLine linea = riga.blocco.layout()->lineAt(riga.linea);
+    QTextCursor sorgente(const_cast<QTextDocument *>(&copia));
+    sorgente.setPosition(riga.blocco.position() + linea.textStart());
+    sorgente.setPosition(riga.blocco.position() + linea.textStart() + linea.textLength(), QTextCursor::KeepAnchor);
+
+    QTextDocument sola;
+    sola.setUndoRedoEnabled(false);
+    sola.setDefaultFont(copia.defaultFont());
+    sola.setDefaultTextOption(copia.defaultTextOption());
+    sola.setUseDesignMetrics(copia.useDesignMetrics());
+    sola.setDocumentMargin(0);
+    QTextCursor cursore(&sola);
+    cursore.insertFragment(sorgente.selection());
+    // After the text: a fragment brings a paragraph format of its own.
+    QTextBlockFormat senzaRientro = formato;
+    if (riga.linea > 0)
+        senzaRientro.setTextIndent(0);
+    cursore.setBlockFormat(senzaRientro);
+    cursore.setBlockCharFormat(riga.blocco.charFormat());
+    sola.documentLayout()->setPaintDevice(copia.documentLayout()->paintDevice());
+    sola.setTextWidth(copia.textWidth());
+    const QTextBlock blocco = sola.firstBlock();
+    const qreal alto = sola.documentLayout()->blockBoundingRect(blocco).top();
+    return blocco.layout()->lineCount() > 0 ? alto + blocco.layout()->lineAt(0).y() : 0;
+}
+
+// What Qt's document layout draws of a copy that begins with the line `prima`, within
+// `clip`: per paragraph, the lines from the last one wholly above the clip to the last one
+// starting in it, and nothing of a paragraph wholly outside it. A paragraph of the copy
+// ends where the text does, so nothing before `prima` is drawn.
+void disegnaRighe(QPainter &pittore, const Riga &prima, const QRectF &clip)
+{
+    for (QTextBlock blocco = prima.blocco; blocco.isValid(); blocco = blocco.next()) {
+        const QTextLayout *layout = blocco.layout();
+        if (!layout || !blocco.isVisible())
+            continue;
+        const QPointF origine = layout->position();
+        const int da = blocco == prima.blocco ? prima.linea : 0;
+        int primaDisegnata = da;
+        int fine = layout->lineCount();
+        bool sopra = true; // the paragraph lies wholly above the clip
+        for (int i = da; i < layout->lineCount(); ++i) {
+            const QRectF r = layout->lineAt(i).rect().translated(origine);
+            if (r.top() > clip.bottom()) {
+                fine = i;
+                sopra = false;
+                break;
+            }
+            if (r.bottom() < clip.top()) {
+                primaDisegnata = i;
+                continue;
+            }
+            sopra = false;
+        }
+        // A paragraph that starts below the clip: so do the rest.
+        if (fine == da && da < layout->lineCount())
+            break;
+        if (sopra)
+            continue;
+        for (int i = primaDisegnata; i < fine; ++i)
+            layout->lineAt(i).draw(&pittore, origine);
+    }
+}
+
+// Whether the copy is text that Qt draws line by line only: no tables, no list bullets, no
+// paragraph backgrounds or rules.
+bool soloRighe(const QTextDocument &copia)
+{
+    if (!copia.rootFrame()->childFrames().isEmpty())
+        return false;
+    for (QTextBlock blocco = copia.begin(); blocco.isValid(); blocco = blocco.next()) {
+        const QTextBlockFormat formato = blocco.blockFormat();
+        if (blocco.textList() || formato.hasProperty(QTextFormat::BackgroundBrush)
+            || formato.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -156,23 +230,29 @@ bool stampaDocumento(const QTextDocument &documento, QPrinter &stampante, const 
     if (testo.width() < 1 || testo.height() < 1)
         return pittore.end();
 
-    // Laid out at the text's width in the printer's pixels, in one long column.
+    // Laid out once, at the text's width in the printer's pixels, in one long column. The
+    // indents are scaled before there is a layout, so that no paragraph is laid out twice.
     const std::unique_ptr<QTextDocument> copia(documento.clone());
     copia->setUndoRedoEnabled(false);
+    scalaRientri(*copia, stampante.logicalDpiX());
     copia->documentLayout()->setPaintDevice(&stampante);
     copia->setDocumentMargin(0);
     copia->setTextWidth(testo.width());
-    scalaRientri(*copia, stampante.logicalDpiX());
-    // Tables cannot be cut through: a copy with any keeps its text and moves down instead.
-    const bool tagliabile = copia->rootFrame()->childFrames().isEmpty();
+    const std::vector<Riga> elenco = righe(*copia);
+    // Tables cannot be cut through: a copy with any moves down its one column instead, and
+    // so does one with paragraph decorations that only Qt's own drawing knows.
+    const bool tagliabile = soloRighe(*copia);
 
     QAbstractTextDocumentLayout::PaintContext contesto;
     contesto.palette.setColor(QPalette::Text, Qt::black);
     bool riuscito = true;
-    qreal cima = 0; // the page's top in the copy
+    // The page's first line, and the page's top in the copy: a page that starts with a line
+    // is laid out as if the text above were gone, which only moves that line and those after
+    // it up, all alike.
+    auto inizio = elenco.begin();
+    qreal cima = 0;
     for (int pagina = 0;; ++pagina) {
-        const std::vector<Riga> elenco = righe(*copia);
-        auto prima = std::find_if(elenco.begin(), elenco.end(), [cima](const Riga &r) { return r.alto >= cima - 0.5; });
+        auto prima = std::find_if(inizio, elenco.end(), [cima](const Riga &r) { return r.alto >= cima - 0.5; });
         if (prima == elenco.end())
             break;
         // The page takes the lines that fit whole; one that takes none ends the job.
@@ -191,23 +271,31 @@ bool stampaDocumento(const QTextDocument &documento, QPrinter &stampante, const 
         qreal piuBassa = testo.height();
         for (auto r = prima; r != dopo; ++r)
             piuBassa = std::min(piuBassa, r->basso - r->alto);
-        // Qt draws every line the clip touches, and the last one of a paragraph wholly above it
-        // too; a PDF keeps the text a painter's clip hides. So the lines above are cut away
-        // and the clip stays clear of the line below.
+        // Only the page's lines: a PDF keeps the text a painter's clip hides. The clip stays
+        // clear of the line below.
         const qreal scarto = piuBassa / 4;
         pittore.save();
         pittore.translate(testo.left(), testo.top() - cima);
         pittore.setClipRect(QRectF(-testo.left(), cima, carta.width(), testo.height()));
         // Sideways the paper's width, for glyphs that overhang the margin.
-        contesto.clip = QRectF(-testo.left(), cima + scarto, carta.width(), fondo - cima - 2 * scarto);
-        copia->documentLayout()->draw(&pittore, contesto);
+        const QRectF taglio(-testo.left(), cima + scarto, carta.width(), fondo - cima - 2 * scarto);
+        if (tagliabile) {
+            pittore.setPen(Qt::black);
+            disegnaRighe(pittore, *inizio, taglio);
+        } else {
+            // Qt draws every line the clip touches, and the last one of a paragraph wholly
+            // above it too.
+            contesto.clip = taglio;
+            copia->documentLayout()->draw(&pittore, contesto);
+        }
         pittore.restore();
         if (dopo == elenco.end())
             break;
         if (tagliabile) {
-            tagliaFinoA(*copia, dopo->inizio);
-            cima = 0;
+            inizio = dopo;
+            cima = dopo->alto - cimaDaPrima(*copia, *dopo);
         } else {
+            inizio = prima;
             cima = dopo->alto;
         }
     }
