@@ -116,6 +116,38 @@ public:
     }
 };
 
+// An RTF document of numbered words, so that losses and repeats show: `paragrafi` is a list
+// of paragraph controls, each paragraph taking the next `parole` words.
+QByteArray rtfNumerato(const QList<QByteArray> &paragrafi, int parole)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\fs20 ";
+    int numero = 0;
+    for (const QByteArray &controlli : paragrafi) {
+        rtf += "{\\pard" + controlli + ' ';
+        for (int i = 0; i < parole; ++i)
+            rtf += "parola" + QByteArray::number(++numero) + ' ';
+        rtf += "\\par}\n";
+    }
+    return rtf + '}';
+}
+
+QList<QByteArray> ripeti(const QList<QByteArray> &paragrafi, int volte)
+{
+    QList<QByteArray> elenco;
+    for (int i = 0; i < volte; ++i)
+        elenco += paragrafi;
+    return elenco;
+}
+
+// The words of one printed page with their boxes, top to bottom, left to right.
+QList<pdfprova::Parola> paroleDellaPagina(const QList<pdfprova::Parola> &parole, int pagina)
+{
+    QList<pdfprova::Parola> sullaPagina;
+    for (const auto &riga : righeDellaPagina(parole, pagina))
+        sullaPagina += riga;
+    return sullaPagina;
+}
+
 } // namespace
 
 class TestStampa : public QObject
@@ -137,6 +169,8 @@ private slots:
     void senzaSpazio_data();
     void senzaSpazio();
     void fallimentiAssorbiti();
+    void comeCopiaTagliata_data();
+    void comeCopiaTagliata();
 };
 
 void TestStampa::larghezzaStampa_data()
@@ -474,6 +508,77 @@ void TestStampa::fallimentiAssorbiti()
     StampantiPdf buona(cartella.filePath(u"buona.pdf"_s), QPageSize(QPageSize::A4));
     QVERIFY(stampaDocumento(*box.document(), *buona.crea(), QMargins(1440, 1440, 1440, 1440)));
     QVERIFY(QFileInfo(buona.percorso()).size() > 0);
+}
+
+void TestStampa::comeCopiaTagliata_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    // Indents are scaled to the printer after the copy is made: a layout made before them
+    // and not redone lost the paragraphs after the first indented ones.
+    QTest::newRow("titoli, rientri ed elenchi") << rtfNumerato(
+        ripeti({"\\sb240\\sa120\\b\\fs28", "\\qj\\fi360", "\\qj\\fi360\\sa60", "\\li720\\fi-360",
+                "\\li720\\fi-360", "", "\\qc", "\\ri1440\\qr"},
+               6),
+        45);
+    // A fixed or minimum line height moves a line within its slot, also when it starts a page.
+    QTest::newRow("interlinea fissa, minima, proporzionale") << rtfNumerato(
+        ripeti({"\\sl-300\\slmult0", "\\sl480\\slmult0\\sb120", "\\sl360\\slmult1", "\\sl-200\\slmult0\\fi720",
+                "\\sl600\\slmult0\\f1\\fs28"},
+               5),
+        70);
+}
+
+// Each page prints what the first page of a copy cut before its first line prints: the same
+// lines at the same places, the paragraph cut in the middle without its first-line indent.
+void TestStampa::comeCopiaTagliata()
+{
+    QFETCH(QByteArray, rtf);
+    if (!strumentiPdf())
+        QSKIP("pdftotext/pdfinfo (poppler-utils) are not installed");
+    QTemporaryDir cartella;
+    RichTextBox box;
+    QVERIFY(box.setTextRTF(rtf));
+    const QMargins margini(1440, 1440, 1440, 1440);
+    StampantiPdf stampanti(cartella.filePath(u"intera.pdf"_s), QPageSize(QPageSize::A4));
+    QVERIFY(stampaDocumento(*box.document(), *stampanti.crea(), margini));
+    const QList<pdfprova::Parola> parole = pdfprova::parole(stampanti.percorso());
+    const int pagine = pdfprova::pagine(stampanti.percorso());
+    QVERIFY(pagine >= 3);
+
+    // Every word once, in order.
+    QStringList lette;
+    for (int p = 0; p < pagine; ++p) {
+        for (const pdfprova::Parola &parola : paroleDellaPagina(parole, p))
+            lette << parola.testo;
+    }
+    QCOMPARE(lette, box.document()->toPlainText().split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts));
+
+    for (int p = 1; p < pagine; ++p) {
+        const QList<pdfprova::Parola> pagina = paroleDellaPagina(parole, p);
+        QVERIFY(!pagina.isEmpty());
+        const std::unique_ptr<QTextDocument> tagliata(box.document()->clone());
+        const int dove = int(tagliata->toPlainText().indexOf(QRegularExpression(u"\\b"_s + pagina.first().testo + u"\\b"_s)));
+        QVERIFY(dove > 0);
+        QTextCursor taglio(tagliata.get());
+        const bool aMeta = dove != tagliata->findBlock(dove).position();
+        taglio.setPosition(dove, QTextCursor::KeepAnchor);
+        taglio.removeSelectedText();
+        if (aMeta) {
+            QTextBlockFormat formato = taglio.blockFormat();
+            formato.setTextIndent(0);
+            taglio.setBlockFormat(formato);
+        }
+        StampantiPdf sola(cartella.filePath(u"pagina%1.pdf"_s.arg(p)), QPageSize(QPageSize::A4));
+        QVERIFY(stampaDocumento(*tagliata, *sola.crea(), margini));
+        const QList<pdfprova::Parola> attese = paroleDellaPagina(pdfprova::parole(sola.percorso()), 0);
+        QCOMPARE(pagina.size(), attese.size());
+        for (qsizetype i = 0; i < pagina.size(); ++i) {
+            QCOMPARE(pagina[i].testo, attese[i].testo);
+            QVERIFY2(qAbs(pagina[i].box.left() - attese[i].box.left()) < 0.01
+                         && qAbs(pagina[i].box.top() - attese[i].box.top()) < 0.01,
+                     qPrintable(u"pagina %1, %2"_s.arg(p + 1).arg(pagina[i].testo)));
+        }
+    }
 }
 
 QTEST_MAIN(TestStampa)
