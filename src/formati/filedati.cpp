@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <charconv>
 
 using namespace Qt::StringLiterals;
 
@@ -38,9 +39,12 @@ QByteArray componi(const QStringList &testi, const QList<Voce> &voci)
     return contenuto;
 }
 
-QString scriviNumero(double valore)
+QString scriviNumero(float valore)
 {
-    return QString::number(valore, 'g', 9);
+    // The shortest text that reads back as the same single-precision value.
+    char testo[32];
+    const auto fine = std::to_chars(testo, testo + sizeof testo, valore).ptr;
+    return QString::fromLatin1(testo, fine - testo);
 }
 
 std::optional<float> leggiNumero(const QString &testo)

@@ -35,7 +35,7 @@ struct ChiaveNota
 const QList<ChiaveNota> &chiaviNote();
 
 // Numbers in "chiave=valore" lines are written with a point, whatever the locale.
-QString scriviNumero(double valore);
+QString scriviNumero(float valore);
 std::optional<float> leggiNumero(const QString &testo);
 // Texts may hold line ends and backslashes: escaped as \n and \\.
 QString scriviTesto(const QString &testo);

@@ -349,7 +349,7 @@ void TestFileDati::vociAndataERitorno_data()
     QTest::addColumn<QString>("valore");
 
     for (const QString &locale : {u"it_IT"_s, u"en_US"_s}) {
-        QTest::addRow("%s: a frequency", qPrintable(locale)) << locale << u"f0"_s << filedati::scriviNumero(2.35);
+        QTest::addRow("%s: a frequency", qPrintable(locale)) << locale << u"f0"_s << filedati::scriviNumero(2.35f);
         QTest::addRow("%s: notes on two lines", qPrintable(locale))
             << locale << u"note"_s << filedati::scriviTesto(u"prima riga\nseconda C:\\dati"_s);
         QTest::addRow("%s: a name with accents", qPrintable(locale)) << locale << u"committente"_s << u"Comune di Forlì"_s;

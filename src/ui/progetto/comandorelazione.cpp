@@ -1,0 +1,107 @@
+#include "comandorelazione.h"
+
+#include "ambiente.h"
+#include "calcoli.h"
+#include "dialoghi.h"
+#include "errorecalcolo.h"
+#include "frmdatiprogetto.h"
+#include "preferenze.h"
+#include "ricalcola.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+using namespace Qt::StringLiterals;
+
+DatiRelazione datiRelazione(const SorgenteRelazione &sorgente, const QDate &data)
+{
+    const Ingressi &ingressi = sorgente.ingressi;
+    DatiRelazione d;
+    d.progetto = sorgente.progetto;
+    if (d.progetto.tecnico.trimmed().isEmpty())
+        d.progetto.tecnico = preferenze::tecnico();
+    d.norma = ingressi.norma();
+    d.testi = testiRapporto(ingressi);
+    d.c1 = ingressi.C1();
+    d.misure = ingressi.misure();
+    try {
+        d.risultato = Calcoli(ingressi).Verifica();
+    } catch (const ErroreCalcolo &errore) {
+        d.risultato = RisultatoVerifica{};
+        d.risultato.norma = d.norma;
+        d.risultato.errore = errore.messaggio();
+    }
+    d.grafico = leggiDatiGrafico(ingressi);
+    d.sesame = sorgente.sesame;
+    if (sorgente.curva) {
+        DatiHV hv;
+        hv.curva = sorgente.curva;
+        if (d.misure.f0)
+            hv.f0 = *d.misure.f0;
+        if (d.misure.sigmaF0)
+            hv.sigmaF = *d.misure.sigmaF0;
+        if (d.risultato.F1.ok() && d.risultato.F1.valore > 0.0f)
+            hv.edificio.append({u"F1"_s, d.risultato.F1.valore});
+        if (d.misure.f1Longitudinale)
+            hv.edificio.append({u"F long."_s, *d.misure.f1Longitudinale});
+        if (d.misure.f1Trasversale)
+            hv.edificio.append({u"F trasv."_s, *d.misure.f1Trasversale});
+        d.hv = hv;
+    }
+    if (sorgente.rapporto)
+        d.rapporto = relazione::copiaRapporto(*sorgente.rapporto);
+    d.data = data;
+    d.programma = relazione::nomeProgramma();
+    d.locale = QLocale();
+    return d;
+}
+
+bool modificaDatiProgetto(QWidget *genitore, DatiProgetto &progetto)
+{
+    DatiProgetto iniziale = progetto;
+    if (iniziale.tecnico.trimmed().isEmpty())
+        iniziale.tecnico = preferenze::tecnico();
+    FrmDatiProgetto dialogo(iniziale, genitore);
+    if (dialogo.exec() != QDialog::Accepted)
+        return false;
+    progetto = dialogo.dati();
+    if (!progetto.tecnico.isEmpty())
+        preferenze::impostaTecnico(progetto.tecnico);
+    return true;
+}
+
+bool esportaRelazionePdf(QWidget *genitore, Ambiente &ambiente, const SorgenteRelazione &sorgente)
+{
+    if (!sorgente.progettoOfferto) {
+        sorgente.progettoOfferto = true;
+        if (sorgente.progetto.vuoto() && !modificaDatiProgetto(genitore, sorgente.progetto))
+            return false;
+    }
+
+    Dialoghi &dialoghi = ambiente.dialoghi;
+    RichiestaFile richiesta;
+    richiesta.titolo = u"Esporta relazione PDF"_s;
+    richiesta.cartella = dialoghi.cartellaRecente();
+    richiesta.nomeProposto = u"relazione_doppia_risonanza.pdf"_s;
+    richiesta.filtri = QStringList{u"Documento PDF (*.pdf)"_s};
+    richiesta.chiediSovrascrittura = true;
+    richiesta.categoria = u"relazione"_s;
+    const RispostaFile risposta = dialoghi.salvaFile(genitore, richiesta);
+    if (risposta.percorso.isEmpty())
+        return false;
+    QString percorso = risposta.percorso;
+    if (QFileInfo(percorso).suffix().isEmpty())
+        percorso += u".pdf"_s;
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<QString> errore = relazione::esportaPdf(percorso, datiRelazione(sorgente, QDate::currentDate()));
+    QGuiApplication::restoreOverrideCursor();
+    if (!errore)
+        return true;
+    Messaggio messaggio;
+    messaggio.testo = *errore;
+    messaggio.icona = QMessageBox::Critical;
+    messaggio.pulsanti = QMessageBox::Ok;
+    dialoghi.messaggio(genitore, messaggio);
+    return false;
+}
