@@ -94,6 +94,57 @@ QList<Etichetta> etichetteDi(const DatiHV &dati)
     return etichette;
 }
 
+// The legend under the axis title: only what the drawing holds, in as many rows as the width
+// asks for.
+struct VoceLegenda
+{
+    QString testo;
+    QColor colore;
+    bool riempita = false; // a shaded band rather than a line
+};
+
+QList<VoceLegenda> vociLegenda(const DatiHV &dati)
+{
+    QList<VoceLegenda> voci;
+    if (dati.curva && dati.curva->size() > 0) {
+        voci.append({u"curva H/V media"_s, coloriHV::curva, false});
+        if (dati.curva->haSigma())
+            voci.append({u"± σ"_s, coloriHV::bandaCurva, true});
+    }
+    if (dati.f0) {
+        voci.append({u"f0"_s, coloriHV::f0, false});
+        if (dati.sigmaF && *dati.sigmaF > 0.0)
+            voci.append({u"± σf"_s, coloriHV::bandaF0, true});
+    }
+    const bool edificio = std::any_of(dati.edificio.cbegin(), dati.edificio.cend(),
+                                      [](const FrequenzaEdificio &e) { return e.hz > 0.0 && std::isfinite(e.hz); });
+    if (edificio) {
+        voci.append({u"fabbricato"_s, coloriHV::edificio, false});
+        voci.append({u"banda di doppia risonanza (F/1,5 – 1,5·F)"_s, coloriHV::bandaRisonanza, true});
+    }
+    return voci;
+}
+
+// Each entry's row and left edge, for a width; returns the number of rows.
+int disponiLegenda(const QList<VoceLegenda> &voci, const QFontMetricsF &fm, double larghezza, QList<QPointF> *posti = nullptr)
+{
+    const double campione = fm.height() * 1.4;
+    const double spazio = fm.averageCharWidth() * 2.5;
+    int riga = 0;
+    double x = 0.0;
+    for (const VoceLegenda &v : voci) {
+        const double w = campione + fm.averageCharWidth() * 0.6 + fm.horizontalAdvance(v.testo);
+        if (x > 0.0 && x + w > larghezza) {
+            ++riga;
+            x = 0.0;
+        }
+        if (posti)
+            posti->append(QPointF(x, riga));
+        x += w + spazio;
+    }
+    return voci.isEmpty() ? 0 : riga + 1;
+}
+
 // The points of a long curve reduced to the lowest and highest per pixel column, so that a
 // curve of 10^5 points costs what one of a few hundred does and looks the same.
 template<typename Y>
@@ -190,7 +241,7 @@ ScalaHV scalaCurvaHV(const QRectF &target, const DatiHV &dati, const StileGrafic
     const QFontMetricsF fm = metriche(stile, dispositivo);
     const double riga = fm.height();
     const double sinistra = fm.horizontalAdvance(u"00,0"_s) + riga;
-    const double sotto = riga * 2.6;
+    const double sotto = riga * (2.6 + disponiLegenda(vociLegenda(dati), fm, target.width() - riga) * 1.2);
     const double destra = riga;
     // The rows of labels depend on where they fall: measured on the area under one row.
     s.area = target.adjusted(sinistra, riga * 1.5, -destra, -sotto);
@@ -310,6 +361,27 @@ void disegnaCurvaHV(QPainter &p, const QRectF &target, const DatiHV &dati, const
     p.drawText(QPointF(a.center().x() - fm.horizontalAdvance(titoloX) / 2.0,
                        cornice.bottom() + tacca + fm.height() + fm.ascent()),
                titoloX);
+
+    const QList<VoceLegenda> voci = vociLegenda(dati);
+    QList<QPointF> posti;
+    disponiLegenda(voci, fm, target.width() - fm.height(), &posti);
+    const double campione = fm.height() * 1.4;
+    const double inizioLegenda = cornice.bottom() + tacca + 2.2 * fm.height();
+    for (qsizetype i = 0; i < voci.size(); ++i) {
+        const VoceLegenda &v = voci.at(i);
+        const double x = target.left() + fm.height() * 0.5 + posti.at(i).x();
+        const double y = inizioLegenda + posti.at(i).y() * fm.height() * 1.2;
+        const QRectF riquadro(x, y + fm.height() * 0.2, campione, fm.height() * 0.6);
+        if (v.riempita) {
+            p.fillRect(riquadro, stile.sfondo);
+            p.fillRect(riquadro, v.colore);
+        } else {
+            p.fillRect(QRectF(x, riquadro.center().y() - 1.0, campione, 2.0), v.colore);
+        }
+        p.setPen(stile.testo);
+        p.drawText(QPointF(x + campione + fm.averageCharWidth() * 0.6, y + fm.ascent()), v.testo);
+    }
+    p.setPen(QPen(stile.testo, 0));
     if (s.ampiezze) {
         for (double v = 0.0; v <= s.aMax * (1 + 1e-9); v += passo) {
             const double y = std::round(s.y(v)) + 0.5;

@@ -103,6 +103,7 @@ private slots:
     void curvaLungaDisegnataPresto();
     void etichetteNelSvg_data();
     void etichetteNelSvg();
+    void legendaSoloDiCioCheCe();
     void paginaPdf();
 };
 
@@ -253,8 +254,31 @@ void TstCurvaHV::etichetteNelSvg()
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
 
     const QString testo = QString::fromUtf8(svg);
-    for (const QString &parola : {u"Frequenza (Hz)"_s, u"H/V"_s, u"f0"_s, u"F1 stimata"_s, u"F long. misurata"_s, meta, u">20<"_s})
+    for (const QString &parola : {u"Frequenza (Hz)"_s, u"H/V"_s, u"f0"_s, u"F1 stimata"_s, u"F long. misurata"_s, meta, u">20<"_s,
+                                  u"banda di doppia risonanza"_s, u">fabbricato<"_s})
         QVERIFY2(testo.contains(parola), qPrintable(parola));
+}
+
+void TstCurvaHV::legendaSoloDiCioCheCe()
+{
+    // f0 typed by hand: no curve and no building, so the legend names only f0.
+    DatiHV dati;
+    dati.f0 = 1.5;
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QSvgGenerator generatore;
+    generatore.setOutputDevice(&buffer);
+    generatore.setSize(QSize(600, 400));
+    {
+        QPainter p(&generatore);
+        disegnaCurvaHV(p, QRectF(0, 0, 600, 400), dati, stileProva());
+    }
+    const QString testo = QString::fromUtf8(svg);
+    QVERIFY(testo.contains(u">f0<"_s));
+    QVERIFY(!testo.contains(u"curva H/V media"_s));
+    QVERIFY(!testo.contains(u"doppia risonanza"_s));
+    QVERIFY(!testo.contains(u">fabbricato<"_s));
 }
 
 void TstCurvaHV::paginaPdf()

@@ -15,7 +15,7 @@ void VistaCurvaHV::setDati(const DatiHV &dati)
 
 QSize VistaCurvaHV::sizeHint() const
 {
-    return QSize(fontMetrics().averageCharWidth() * 80, fontMetrics().height() * 22);
+    return QSize(fontMetrics().averageCharWidth() * 80, fontMetrics().height() * 28);
 }
 
 QSize VistaCurvaHV::minimumSizeHint() const
