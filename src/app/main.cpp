@@ -2,8 +2,10 @@
 #include "dialoghi.h"
 #include "finestre.h"
 #include "frmprincipale.h"
+#include "rigacomando.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
@@ -13,6 +15,13 @@ using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
+    // The batch verification (and --help, --version) needs no display: it runs before any widget.
+    if (batch::richiesto(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(Dialoghi::titoloApplicazione());
+        return batch::principale(QCoreApplication::arguments());
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(Dialoghi::titoloApplicazione());
     QApplication::setDesktopFileName(u"doppia-risonanza"_s);
