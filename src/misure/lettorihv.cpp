@@ -150,8 +150,11 @@ bool LettoreHV::parse(QIODevice *file, CurvaHV &out)
     if (!file || !file->isReadable())
         return errore(u"il file non è aperto in lettura"_s);
     const QByteArray contenuto = file->read(dimensioneMassima + 1);
-    if (contenuto.size() > dimensioneMassima)
-        return errore(u"il file supera %1 MB"_s.arg(dimensioneMassima / (1024 * 1024)));
+    if (contenuto.size() > dimensioneMassima) {
+        errore(u"il file supera %1 MB"_s.arg(dimensioneMassima / (1024 * 1024)));
+        qCWarning(lcMisure).noquote() << nome() << "refused:" << m_errore;
+        return false;
+    }
     return parse(QByteArrayView(contenuto), out);
 }
 
@@ -161,12 +164,23 @@ bool LettoreHV::parse(QByteArrayView contenuto, CurvaHV &out)
     m_riga = 0;
     m_saltate = 0;
     m_primaSaltata = 0;
-    if (contenuto.size() > dimensioneMassima)
-        return errore(u"il file supera %1 MB"_s.arg(dimensioneMassima / (1024 * 1024)));
-    if (contenuto.startsWith("\xFF\xFE") || contenuto.startsWith("\xFE\xFF"))
-        return errore(u"il file è in codifica UTF-16; serve un file di testo semplice (UTF-8 o ANSI)"_s);
-    if (contenuto.contains('\0'))
-        return errore(u"il file è binario, non di testo"_s);
+    const auto rifiuta = [this] {
+        // The reason already quotes the file safely: fit for a log too.
+        qCWarning(lcMisure).noquote() << nome() << "refused, line" << m_riga << ':' << m_errore;
+        return false;
+    };
+    if (contenuto.size() > dimensioneMassima) {
+        errore(u"il file supera %1 MB"_s.arg(dimensioneMassima / (1024 * 1024)));
+        return rifiuta();
+    }
+    if (contenuto.startsWith("\xFF\xFE") || contenuto.startsWith("\xFE\xFF")) {
+        errore(u"il file è in codifica UTF-16; serve un file di testo semplice (UTF-8 o ANSI)"_s);
+        return rifiuta();
+    }
+    if (contenuto.contains('\0')) {
+        errore(u"il file è binario, non di testo"_s);
+        return rifiuta();
+    }
     if (contenuto.startsWith("\xEF\xBB\xBF"))
         contenuto = contenuto.sliced(3);
 
@@ -175,10 +189,8 @@ bool LettoreHV::parse(QByteArrayView contenuto, CurvaHV &out)
     const qsizetype stima = std::min(contenuto.count('\n') + 1, righeMassime);
     curva.frequenze.reserve(stima);
     curva.media.reserve(stima);
-    if (!leggiRighe(contenuto, curva)) {
-        qCWarning(lcMisure).noquote() << nome() << "refused, line" << m_riga << ':' << m_errore;
-        return false;
-    }
+    if (!leggiRighe(contenuto, curva))
+        return rifiuta();
     if (m_saltate > 0) {
         qCInfo(lcMisure).noquote() << nome() << "skipped" << m_saltate
                                    << "rows with non-finite values, the first at line" << m_primaSaltata;
@@ -556,6 +568,7 @@ bool LettoreTesto::leggiRighe(QByteArrayView contenuto, CurvaHV &out)
 
 // ---------------------------------------------------------------------------------------------
 // The table of formats: how sure each is of a file's first lines (0 no, 1 possibly, 2 surely).
+// The two survey formats claim a file only on their own header keys; everything else is text.
 
 namespace {
 
@@ -584,15 +597,6 @@ void righeCommento(QByteArrayView inizio, F &&f)
     }
 }
 
-bool iniziaConCommento(QByteArrayView inizio)
-{
-    const QByteArrayView testo = ripulita(inizio);
-    qsizetype i = 0;
-    while (i < testo.size() && (testo.at(i) == '\r' || testo.at(i) == '\n' || blank(testo.at(i))))
-        ++i;
-    return i < testo.size() && testo.at(i) == '#';
-}
-
 int riconosceGeopsy(QByteArrayView inizio)
 {
     int sicuro = 0;
@@ -607,22 +611,28 @@ int riconosceGeopsy(QByteArrayView inizio)
         }
         return true;
     });
-    return sicuro ? sicuro : (iniziaConCommento(inizio) ? 1 : 0);
+    return sicuro;
 }
 
 int riconosceCsv(QByteArrayView inizio)
 {
     int sicuro = 0;
     righeCommento(inizio, [&](QByteArrayView riga) {
+        // Only hvsrpy's own keys decide: a "# Frequency (Hz),H/V" line alone may head any
+        // spreadsheet's columns.
         const qsizetype virgola = riga.indexOf(',');
-        if (virgola > 0 && !riga.first(virgola).contains('\t')
-            && (riga.first(virgola).contains(')') || iniziaCon(ripulita(riga), "Frequency"))) {
+        if (virgola <= 0)
+            return true;
+        const QString chiave = chiaveCsv(riga.first(virgola));
+        static const QStringList chiavi{u"window length"_s, u"number of accepted windows"_s, u"median f0"_s,
+                                        u"mean f0"_s, u"lognormal standard deviation f0"_s, u"standard deviation f0"_s};
+        if (chiavi.contains(chiave) || (chiave == u"frequency"_s && contiene(riga, "Curve"))) {
             sicuro = 2;
             return false;
         }
         return true;
     });
-    return sicuro ? sicuro : (iniziaConCommento(inizio) ? 1 : 0);
+    return sicuro;
 }
 
 int riconosceTesto(QByteArrayView)

@@ -96,8 +96,9 @@ protected:
     bool leggiRighe(QByteArrayView contenuto, CurvaHV &out) override;
 };
 
-// The reader for a file, chosen by its content (its first lines) and, where the content does
-// not tell, by its suffix. Null when the file cannot be any curve (binary, UTF-16).
+// The reader for a file, chosen by its first lines: a survey format claims a file by its own
+// header keys, anything else is read as plain text; the suffix only breaks a tie. Null when the
+// file cannot be any curve (binary, UTF-16).
 std::unique_ptr<LettoreHV> lettorePer(QByteArrayView inizio, const QString &suffisso);
 
 struct LetturaCurvaHV

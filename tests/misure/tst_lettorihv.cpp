@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,6 +144,9 @@ void TstLettoriHV::letturaValida_data()
     QTest::newRow("text, tab separated, no header")
         << u"testo_tab.dat"_s << Variante::Crlf << u"h.dat"_s << testo << 12 << QList<double>{0.3, 1.0, nessuno}
         << nessuno << nessuno << -1 << nessuno << nessuno;
+    QTest::newRow("text with a '#' column header in the csv style is still text")
+        << u"testo_commento.csv"_s << Variante::Tale << u"j.csv"_s << testo << 12 << QList<double>{0.3, 1.0, nessuno}
+        << nessuno << nessuno << -1 << nessuno << nessuno;
     QTest::newRow("text, comma separated with '.' decimals")
         << u"testo_virgola.txt"_s << Variante::Tale << u"i.txt"_s << testo << 12 << QList<double>{0.3, 1.0, nessuno}
         << nessuno << nessuno << -1 << nessuno << nessuno;
@@ -281,6 +285,8 @@ void TstLettoriHV::letturaRifiutata()
     prima.media = {1.0, 4.0, 1.0};
     prima.f0 = 2.0;
     CurvaHV curva = prima;
+    // Every refusal is logged, with the same safe quote.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"refused, line %1 : "_s.arg(riga)));
     QBuffer buffer(&contenuto);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     QVERIFY(!lettore->parse(&buffer, curva));
