@@ -1,5 +1,6 @@
 // Reads 10^5-row H/V files of each format through leggiCurvaHV and prints rows per second
-// (best of seven runs, the file already in the page cache).
+// (best of seven runs, the file already in the page cache), by the wall clock and by the
+// thread's own CPU time, which a busy machine does not inflate.
 #include "lettorihv.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +30,13 @@ QByteArray genera(const QByteArray &intestazione, const std::function<QByteArray
         testo += riga(f, a, a / 1.3, a * 1.3);
     }
     return testo;
+}
+
+qint64 cpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 QByteArray n(double v)
@@ -69,7 +78,7 @@ int main(int argc, char **argv)
          })},
     };
 
-    std::printf("%-30s %10s %10s %14s\n", "format", "bytes", "best ms", "rows/s");
+    std::printf("%-30s %10s %10s %14s %10s %14s\n", "format", "bytes", "wall ms", "rows/s", "cpu ms", "rows/s (cpu)");
     bool tuttiLetti = true;
     for (const Caso &caso : casi) {
         const QString percorso = cartella.filePath(caso.file);
@@ -78,12 +87,15 @@ int main(int argc, char **argv)
             return 1;
         file.close();
         qint64 migliore = -1;
+        qint64 miglioreCpu = -1;
         qsizetype punti = 0;
         for (int giro = 0; giro < 7; ++giro) {
             QElapsedTimer t;
+            const qint64 cpu0 = cpuNs();
             t.start();
             const LetturaCurvaHV lettura = leggiCurvaHV(percorso);
             const qint64 ns = t.nsecsElapsed();
+            const qint64 cpu = cpuNs() - cpu0;
             if (!lettura.curva) {
                 std::printf("%s: %s\n", caso.nome, qPrintable(lettura.errore));
                 tuttiLetti = false;
@@ -92,10 +104,13 @@ int main(int argc, char **argv)
             punti = lettura.curva->size();
             if (migliore < 0 || ns < migliore)
                 migliore = ns;
+            if (miglioreCpu < 0 || cpu < miglioreCpu)
+                miglioreCpu = cpu;
         }
         if (migliore > 0) {
-            std::printf("%-30s %10lld %10.1f %14.0f\n", caso.nome, static_cast<long long>(caso.contenuto.size()),
-                        migliore / 1e6, punti / (migliore / 1e9));
+            std::printf("%-30s %10lld %10.1f %14.0f %10.1f %14.0f\n", caso.nome,
+                        static_cast<long long>(caso.contenuto.size()), migliore / 1e6, punti / (migliore / 1e9),
+                        miglioreCpu / 1e6, punti / (miglioreCpu / 1e9));
         }
     }
     return tuttiLetti ? 0 : 1;
