@@ -14,6 +14,10 @@ namespace numericsv {
 
 namespace {
 
+// The powers of ten a double holds exactly.
+constexpr double potenze[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 bool spazio(char c)
 {
     return c == ' ' || c == '\t';
@@ -32,6 +36,39 @@ Lettura leggiIn(std::string_view testo, char decimale, T &valore)
         --fine;
     if (inizio == fine)
         return Lettura::Vuoto;
+    // Plain decimals (the common case) exactly as from_chars reads them: an integer mantissa of at
+    // most 15 digits divided by an exact power of ten is one correctly rounded operation.
+    {
+        std::size_t i = inizio;
+        const bool negativo = testo[i] == '-';
+        if (negativo || testo[i] == '+')
+            ++i;
+        std::uint64_t mantissa = 0;
+        int cifre = 0;
+        int decimali = -1;
+        for (; i < fine; ++i) {
+            const char c = testo[i];
+            if (c >= '0' && c <= '9') {
+                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                ++cifre;
+                if (decimali >= 0)
+                    ++decimali;
+            } else if (c == decimale && decimali < 0) {
+                decimali = 0;
+            } else {
+                break;
+            }
+        }
+        if (i == fine && cifre > 0 && cifre <= 15) {
+            double letto = static_cast<double>(mantissa);
+            if (decimali > 0)
+                letto /= potenze[decimali];
+            if (negativo)
+                letto = -letto;
+            valore = static_cast<T>(letto); // below 10^15: within single precision
+            return Lettura::Numero;
+        }
+    }
     char cifre[64];
     const std::size_t n = fine - inizio;
     if (n >= sizeof cifre)
@@ -105,6 +142,56 @@ char *lento(char *uscita, float valore, char decimale)
     return uscita + testo.size();
 }
 
+// Powers of ten from 10^-16 to 10^22, each the double nearest to it.
+constexpr double potenzeDieci[39] = {1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7,
+                                     1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,  1e2,  1e3,
+                                     1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11, 1e12, 1e13,
+                                     1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21, 1e22};
+
+// Seven significant digits of |v| as an integer N (10^6 <= N < 10^7) and the exponent of the
+// first: |v| ~ N 10^(esponente - 6). By one scaling in double precision, whose error (two
+// roundings, below 3e-9 of a unit of N) cannot move the rounding unless the fraction lies within
+// 1e-8 of a half; that case, subnormal numbers and scales beyond the table go to cifreEsatte.
+bool cifreVeloci(float valore, std::uint32_t &n, int &esponente)
+{
+    const auto bit = std::bit_cast<std::uint32_t>(valore);
+    const int binario = static_cast<int>((bit >> 23) & 0xFF) - 127; // |v| in [2^binario, 2^(binario+1))
+    if (binario < -50 || binario > 72)
+        return false;
+    esponente = (binario * 78913) >> 18; // floor(binario log10 2): the first digit's place, or one below
+    const double assoluto = std::fabs(static_cast<double>(valore));
+    double y = assoluto * potenzeDieci[6 - esponente + 16];
+    if (y >= 1e7) {
+        ++esponente;
+        y = assoluto * potenzeDieci[6 - esponente + 16];
+    }
+    const auto intera = static_cast<std::uint32_t>(y);
+    const double frazione = y - static_cast<double>(intera);
+    if (frazione > 0.5 - 1e-8 && frazione < 0.5 + 1e-8)
+        return false;
+    n = intera + (frazione > 0.5 ? 1u : 0u);
+    if (n >= 10000000u) {
+        n /= 10;
+        ++esponente;
+    }
+    return n >= 1000000u;
+}
+
+// The same by std::to_chars, exact for every value; false for an exact half, where Qt rounds
+// away from zero and to_chars to even.
+bool cifreEsatte(double assoluto, std::uint32_t &n, int &esponente)
+{
+    char s[32];
+    const auto fine = std::to_chars(s, s + sizeof s, assoluto, std::chars_format::scientific, 6).ptr;
+    n = static_cast<std::uint32_t>(s[0] - '0');
+    for (int i = 2; i < 8; ++i)
+        n = n * 10 + static_cast<std::uint32_t>(s[i] - '0');
+    std::from_chars(s + 10, fine, esponente);
+    if (s[9] == '-')
+        esponente = -esponente;
+    return !aMeta(assoluto, esponente);
+}
+
 } // namespace
 
 Lettura leggi(std::string_view testo, char decimale, float &valore)
@@ -124,18 +211,15 @@ char *scrivi(char *uscita, float valore, char decimale)
         return uscita + 1;
     }
     const double assoluto = std::fabs(static_cast<double>(valore));
-    // Seven significant digits, correctly rounded: "d.dddddde+XX".
-    char s[32];
-    const auto fine = std::to_chars(s, s + sizeof s, assoluto, std::chars_format::scientific, 6).ptr;
-    char cifre[7];
-    cifre[0] = s[0];
-    std::memcpy(cifre + 1, s + 2, 6);
+    std::uint32_t n = 0;
     int esponente = 0;
-    std::from_chars(s + 10, fine, esponente);
-    if (s[9] == '-')
-        esponente = -esponente;
-    if (aMeta(assoluto, esponente))
+    if (!cifreVeloci(valore, n, esponente) && !cifreEsatte(assoluto, n, esponente))
         return lento(uscita, valore, decimale);
+    char cifre[7];
+    for (int i = 6; i >= 0; --i) {
+        cifre[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
 
     int significative = 7;
     while (significative > 1 && cifre[significative - 1] == '0')

@@ -368,6 +368,21 @@ std::string_view contenuto(const Campo &c, std::string &appoggio)
     return appoggio;
 }
 
+// A frame type's name, letter case aside (the names are plain ASCII).
+bool ugualiMinuscole(std::string_view byte, const QString &nome)
+{
+    if (static_cast<qsizetype>(byte.size()) != nome.size())
+        return false;
+    for (std::size_t i = 0; i < byte.size(); ++i) {
+        char c = byte[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != nome.at(static_cast<qsizetype>(i)).unicode())
+            return false;
+    }
+    return true;
+}
+
 bool daVirgolettare(std::string_view campo, char separatore)
 {
     for (const char c : campo) {
@@ -770,10 +785,11 @@ void Verificatore::verificaRiga()
             while (!nome.empty() && (nome.back() == ' ' || nome.back() == '\t'))
                 nome.remove_suffix(1);
             std::optional<float> c1;
-            for (const QString *tipo : {&tipologie::acciaio, &tipologie::calcestruzzo, &tipologie::altraTipologia}) {
-                if (QLatin1StringView(nome.data(), static_cast<qsizetype>(nome.size())).compare(*tipo, Qt::CaseInsensitive) == 0) {
+            for (const QString *tipo : {&tipologie::calcestruzzo, &tipologie::acciaio, &tipologie::altraTipologia}) {
+                if (ugualiMinuscole(nome, *tipo)) {
                     c1 = tipologie::c1(*tipo);
                     d.altraTipologia = tipo == &tipologie::altraTipologia;
+                    break;
                 }
             }
             if (c1)

@@ -152,6 +152,24 @@ private slots:
             QCOMPARE(valore, *finestra);
     }
 
+    // Decimals as spreadsheets write them, read to the same bit as the window reads them.
+    void leggiMoltiValori()
+    {
+        QRandomGenerator caso(42);
+        for (int i = 0; i < 100000; ++i) {
+            const char decimale = i % 2 ? ',' : '.';
+            QByteArray testo = caso.bounded(4) == 0 ? "-" : "";
+            testo += QByteArray::number(caso.bounded(0, 100000000));
+            if (caso.bounded(3) > 0)
+                testo += decimale + QByteArray::number(caso.bounded(0, 10000000)).rightJustified(caso.bounded(1, 9), '0');
+            float valore = 0.0f;
+            QCOMPARE(numericsv::leggi(std::string_view(testo.constData(), testo.size()), decimale, valore),
+                     numericsv::Lettura::Numero);
+            const auto finestra = numeri::leggi(QString::fromLatin1(testo), numericsv::localePer(decimale));
+            QVERIFY2(finestra && valore == *finestra, testo.constData());
+        }
+    }
+
     void leggiVuoto()
     {
         float valore = 0.0f;
