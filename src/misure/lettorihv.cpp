@@ -278,6 +278,16 @@ bool LettoreHV::aggiungiPunto(CurvaHV &out, const Riga &riga, const double *valo
     return true;
 }
 
+bool LettoreHV::aggiungiCampi(CurvaHV &out, const Riga &riga, const QByteArrayView *campi, int colonne)
+{
+    double valori[colonneMassime];
+    for (int c = 0; c < colonne; ++c) {
+        if (!leggiNumero(campi[c], valori[c]))
+            return erroreRiga(u"numero non leggibile"_s, riga);
+    }
+    return aggiungiPunto(out, riga, valori, colonne);
+}
+
 bool LettoreHV::concludi(CurvaHV &out, int ultimaRiga)
 {
     if (out.frequenze.isEmpty()) {
@@ -360,12 +370,7 @@ bool LettoreGeopsy::leggiRighe(QByteArrayView contenuto, CurvaHV &out)
         const int n = dividiSpazi(testo, campi);
         if (n != 4)
             return erroreRiga(u"servono 4 colonne (frequenza, media, minimo, massimo), ce ne sono %1"_s.arg(n), riga);
-        double valori[4];
-        for (int c = 0; c < 4; ++c) {
-            if (!leggiNumero(campi[static_cast<size_t>(c)], valori[c]))
-                return erroreRiga(u"numero non leggibile"_s, riga);
-        }
-        return aggiungiPunto(out, riga, valori, 4);
+        return aggiungiCampi(out, riga, campi.data(), 4);
     });
     if (!letto || !concludi(out, ultima))
         return false;
@@ -473,12 +478,7 @@ bool LettoreHvsrpyCsv::leggiRighe(QByteArrayView contenuto, CurvaHV &out)
         const int n = dividi(testo, ',', campi);
         if (n != 4)
             return erroreRiga(u"servono 4 colonne separate da virgole, ce ne sono %1"_s.arg(n), riga);
-        double valori[4];
-        for (int c = 0; c < 4; ++c) {
-            if (!leggiNumero(campi[static_cast<size_t>(c)], valori[c]))
-                return erroreRiga(u"numero non leggibile"_s, riga);
-        }
-        return aggiungiPunto(out, riga, valori, 4);
+        return aggiungiCampi(out, riga, campi.data(), 4);
     });
     if (!letto || !concludi(out, ultima))
         return false;

@@ -53,6 +53,8 @@ protected:
     // Checks and appends one data row; false with the error set when it is not a valid point.
     // A row with a "nan" (or any non-finite value) is counted in `saltate` and skipped.
     bool aggiungiPunto(CurvaHV &out, const Riga &riga, const double *valori, int colonne);
+    // The same from the row's fields, numbers written with '.'.
+    bool aggiungiCampi(CurvaHV &out, const Riga &riga, const QByteArrayView *campi, int colonne);
     // The curve has points, and its sigma either for every point or none.
     bool concludi(CurvaHV &out, int ultimaRiga);
 
