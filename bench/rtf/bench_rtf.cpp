@@ -1,26 +1,37 @@
 // Speed and memory of the RTF codec on a ~10 MB Italian document with mixed formatting, beside
 // Qt's own HTML import and export of the same document and, when installed, unrtf and pandoc.
+// Then the report editor opening one paragraph of 1 MB and 20 MB with no blank in it, beside
+// the same paragraph with its words separated by blanks.
 //
-// Usage: bench_rtf [megabytes]   (default 10)
+// Usage: bench_rtf [megabytes] [long paragraph sizes in MB, comma-separated]   (default 10 1,20)
 // Each measurement runs in a child process of its own, so that its peak memory (VmHWM) is its
 // alone.
+#include "ambiente.h"
+#include "dialoghi.h"
+#include "finestre.h"
+#include "frmrtfeditor.h"
+#include "richtextbox.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 #include <fcntl.h>
@@ -215,6 +226,63 @@ int runPhase(const QString &phase, const QString &file)
     return 0;
 }
 
+// One paragraph of `bytes` letters in words of nine, joined by `joint` (a blank, or one more
+// letter so that the whole paragraph is one word).
+QByteArray longParagraph(qint64 bytes, char joint)
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    rtf.reserve(bytes + 64);
+    const QByteArray word = "risonanza";
+    while (rtf.size() < bytes) {
+        rtf += word;
+        rtf += joint;
+    }
+    return rtf + "\\par}";
+}
+
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Opens the file in the report editor as its Apri command does, and waits until the whole
+// text is laid out and painted. Prints "RESULT <ms to shown> <ms to laid out> <CPU ms to laid
+// out> <lines> <1 when lines break anywhere>".
+int runEditor(const QString &file)
+{
+    StatoCondiviso stato;
+    DialoghiQt dialoghi;
+    FinestreCaricate finestre;
+    Ambiente ambiente{stato, dialoghi, finestre};
+    auto *editor = new FrmRtfeditor(ambiente, QByteArray());
+    editor->show();
+    QCoreApplication::processEvents();
+    RichTextBox *box = editor->testo();
+
+    QElapsedTimer timer;
+    const double cpu = cpuSeconds();
+    timer.start();
+    QString error;
+    if (!box->loadFile(file, &error))
+        return 2;
+    box->moveCursor(QTextCursor::Start);
+    box->repaint();
+    const qint64 shown = timer.elapsed();
+    box->document()->documentLayout()->documentSize(); // the layout to its end
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
+    box->repaint();
+    const qint64 laidOut = timer.elapsed();
+    const auto laidOutCpu = qint64(1000 * (cpuSeconds() - cpu));
+    int lines = 0;
+    for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+        lines += b.layout()->lineCount();
+    std::printf("RESULT %lld %lld %lld %d %d\n", shown, laidOut, laidOutCpu, lines, box->aCapoOvunque() ? 1 : 0);
+    delete editor;
+    return 0;
+}
+
 struct Figure {
     QString name;
     qint64 inputBytes = 0;
@@ -319,12 +387,17 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == u"--phase"_s)
         return runPhase(args[2], args[3]);
+    if (args.size() == 3 && args[1] == u"--editor"_s)
+        return runEditor(args[2]);
 
     const double targetMb = args.size() > 1 ? args[1].toDouble() : 10.0;
+    QList<double> longMb;
+    for (const QString &mb : (args.size() > 2 ? args[2] : u"1,20"_s).split(u',', Qt::SkipEmptyParts))
+        longMb << mb.toDouble();
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -368,6 +441,30 @@ int main(int argc, char **argv)
                     "Qt's HTML export; reading peak %.1fx and writing peak %.1fx the RTF size.\n",
                     *readRtf.seconds / *readHtml.seconds, *writeRtf.seconds / *writeHtml.seconds,
                     readRtf.peakKb * 1024.0 / rtfData.size(), writeRtf.peakKb * 1024.0 / rtfData.size());
+    }
+
+    std::printf("\nOne paragraph opened in the report editor (Apri), until shown and until laid out to its end "
+                "(CPU: the editor's process)\n\n");
+    std::printf("%-30s %8s %10s %12s %12s %10s  %s\n", "", "RTF MB", "shown s", "laid out s", "CPU s", "lines",
+                "breaks");
+    for (const double mb : std::as_const(longMb)) {
+        for (const char joint : {'x', ' '}) {
+            const QString file = dir.filePath(u"paragrafo.rtf"_s);
+            writeAll(file, longParagraph(qint64(mb * 1e6), joint));
+            QProcess p;
+            p.start(QCoreApplication::applicationFilePath(), {u"--editor"_s, file});
+            p.waitForFinished(-1);
+            const QList<QByteArray> parts = p.readAllStandardOutput().trimmed().split(' ');
+            const QString name = joint == ' ' ? u"words separated by blanks"_s : u"one word, no blank"_s;
+            if (p.exitCode() != 0 || parts.size() != 6 || parts[0] != "RESULT") {
+                std::printf("%-30s %8.1f  failed\n", qPrintable(name), mb);
+                continue;
+            }
+            std::printf("%-30s %8.1f %10.3f %12.3f %12.3f %10lld  %s\n", qPrintable(name), mb,
+                        parts[1].toLongLong() / 1000.0, parts[2].toLongLong() / 1000.0,
+                        parts[3].toLongLong() / 1000.0, parts[4].toLongLong(),
+                        parts[5] == "1" ? "anywhere" : "at blanks");
+        }
     }
     return 0;
 }

@@ -19,6 +19,55 @@ bool separatore(QChar c)
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
+// Where a line may break for Qt without breaking a word, near enough: blanks other than the
+// non-breaking ones, hyphens, and the line ends within a paragraph.
+bool puoAndareACapo(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'-' || c == 0x2028 || c == 0x200B || c == 0x3000
+        || (c >= 0x2000 && c <= 0x200A && c != 0x2007);
+}
+
+// Breaking lines at word boundaries, Qt tries every word whole before it breaks it, and tries
+// anew from each line of a word longer than a line: the work grows with the square of the
+// word's length. Words shorter than a few lines cost nothing worth counting; beyond this sum
+// of squared lengths (one word of 20 000 characters, or 1 600 of 501) the layout would take
+// noticeably longer than it does for the same text in words.
+constexpr qsizetype parolaBreve = 500;
+constexpr double costoMassimo = 4e8;
+
+// Unless Qt keeps a paragraph's layout, every cursor move and every paint works the whole
+// paragraph out again: for one of a megabyte, a sixth of a second each time. Kept, it takes
+// the memory its layout takes anyway while it is made.
+constexpr int paragrafoLungo = 100000;
+
+// The sum of squared lengths of the long words in the paragraphs from `da` to `a`; their long
+// paragraphs keep their layout from now on.
+double esaminaParagrafi(const QTextDocument &documento, int da, int a)
+{
+    double costo = 0;
+    const auto conta = [&costo](qsizetype lunghezza) {
+        if (lunghezza > parolaBreve)
+            costo += double(lunghezza) * double(lunghezza);
+    };
+    for (QTextBlock blocco = documento.findBlock(da); blocco.isValid() && blocco.position() <= a;
+         blocco = blocco.next()) {
+        if (blocco.length() > paragrafoLungo)
+            blocco.layout()->setCacheEnabled(true);
+        const QString testo = blocco.text();
+        qsizetype parola = 0;
+        for (const QChar c : testo) {
+            if (puoAndareACapo(c.unicode())) {
+                conta(parola);
+                parola = 0;
+            } else {
+                ++parola;
+            }
+        }
+        conta(parola);
+    }
+    return costo;
+}
+
 } // namespace
 
 RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
@@ -30,6 +79,25 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFont(fontPredefinito());
     document()->setDefaultFont(fontPredefinito());
+    // Reported before the change is laid out, so that a text that needs it is laid out once,
+    // already breaking its words anywhere.
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int posizione, int, int aggiunti) { controllaParoleLunghe(posizione, aggiunti); });
+}
+
+bool RichTextBox::aCapoOvunque() const
+{
+    return wordWrapMode() == QTextOption::WrapAnywhere;
+}
+
+void RichTextBox::controllaParoleLunghe(int posizione, int aggiunti)
+{
+    // A whole new content decides afresh; an edit can only bring long words in.
+    const bool tutto = posizione == 0 && aggiunti >= document()->characterCount() - 1;
+    const bool lunghe = esaminaParagrafi(*document(), posizione, posizione + aggiunti) > costoMassimo;
+    // Any new text option lays the whole text out again.
+    if (lunghe != aCapoOvunque() && (lunghe || tutto))
+        setWordWrapMode(lunghe ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 QFont RichTextBox::fontPredefinito()
@@ -45,7 +113,10 @@ void RichTextBox::setText(const QString &testo)
     QString righe = testo;
     righe.replace(u"\r\n"_s, u"\n"_s);
     righe.replace(u'\r', u'\n');
+    const QSizeF pagina = document()->pageSize();
+    document()->setPageSize(QSizeF(0, 0)); // laid out once, as in setTextRTF
     document()->setPlainText(righe);
+    document()->setPageSize(pagina);
     setCurrentCharFormat(QTextCharFormat());
 }
 
@@ -236,7 +307,13 @@ QByteArray RichTextBox::textRTF() const
 
 bool RichTextBox::setTextRTF(const QByteArray &rtf, QString *errore)
 {
-    if (!rtf::fromRtf(document(), rtf, errore))
+    // No layout while the text comes in: once it is all there, and the way lines break is
+    // decided, it is laid out once.
+    const QSizeF pagina = document()->pageSize();
+    document()->setPageSize(QSizeF(0, 0));
+    const bool letto = rtf::fromRtf(document(), rtf, errore);
+    document()->setPageSize(pagina);
+    if (!letto)
         return false;
     setCurrentCharFormat(textCursor().charFormat());
     return true;

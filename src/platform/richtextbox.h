@@ -56,7 +56,12 @@ public:
     bool loadFile(const QString &percorso, QString *errore = nullptr);
     bool saveFile(const QString &percorso, QString *errore = nullptr) const;
 
+    // Whether lines break anywhere in a word, as they do once the text holds words so long
+    // that breaking them only at blanks would freeze the layout.
+    bool aCapoOvunque() const;
+
 private:
+    void controllaParoleLunghe(int posizione, int aggiunti);
     int aDocumento(int posizioneVista) const;
     int aVista(int posizioneDocumento) const;
     std::optional<bool> statoSelezione(bool (*attributo)(const QTextCharFormat &)) const;

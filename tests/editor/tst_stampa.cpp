@@ -171,6 +171,7 @@ private slots:
     void fallimentiAssorbiti();
     void comeCopiaTagliata_data();
     void comeCopiaTagliata();
+    void parolaLunghissima();
 };
 
 void TestStampa::larghezzaStampa_data()
@@ -579,6 +580,42 @@ void TestStampa::comeCopiaTagliata()
                      qPrintable(u"pagina %1, %2"_s.arg(p + 1).arg(pagina[i].testo)));
         }
     }
+}
+
+// A word far longer than a line is broken anywhere on paper too, every piece within the
+// margins, none lost or repeated.
+void TestStampa::parolaLunghissima()
+{
+    if (!strumentiPdf())
+        QSKIP("pdftotext/pdfinfo (poppler-utils) are not installed");
+    QString parola;
+    for (int i = 0; parola.size() < 30000; ++i)
+        parola += QString::number(i % 10);
+    QTemporaryDir cartella;
+    StampantiPdf stampanti(cartella.filePath(u"parola.pdf"_s), QPageSize(QPageSize::A4));
+    RichTextBox box;
+    box.setText(u"Inizio "_s + parola);
+    QVERIFY(box.aCapoOvunque());
+    StampaRtf(&box, 1440, 1440, 1440, 1440, stampanti);
+
+    const int pagine = pdfprova::pagine(stampanti.percorso());
+    QVERIFY(pagine >= 3);
+    const QList<pdfprova::Parola> parole = pdfprova::parole(stampanti.percorso());
+    const QSizeF carta = pdfprova::formato(stampanti.percorso());
+    QString letta;
+    int righe = 0;
+    for (int p = 0; p < pagine; ++p) {
+        for (const auto &riga : righeDellaPagina(parole, p)) {
+            ++righe;
+            for (const pdfprova::Parola &pezzo : riga) {
+                QVERIFY(pezzo.box.left() >= pollice - 1 && pezzo.box.right() <= carta.width() - pollice + 1);
+                QVERIFY(pezzo.box.bottom() <= carta.height() - pollice + 1);
+                letta += pezzo.testo;
+            }
+        }
+    }
+    QVERIFY(righe > 100);
+    QCOMPARE(letta, u"Inizio"_s + parola);
 }
 
 QTEST_MAIN(TestStampa)

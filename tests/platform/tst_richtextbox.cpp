@@ -3,13 +3,16 @@
 #include "richtextbox.h"
 #include "ricalcola.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +29,15 @@ QStringList sottolineati(const QTextDocument &documento)
         }
     }
     return testi;
+}
+
+// `quante` words of `lettere` letters each, separated by blanks.
+QString parole(int quante, int lettere)
+{
+    QStringList elenco;
+    for (int i = 0; i < quante; ++i)
+        elenco << QString(lettere, QChar(u'a' + i % 26));
+    return elenco.join(u' ');
 }
 
 } // namespace
@@ -46,6 +58,8 @@ private slots:
     void allineamento();
     void rtfDelRapporto();
     void fileRtf();
+    void paroleLunghe_data();
+    void paroleLunghe();
 };
 
 void TestRichTextBox::testoInVistaCrLf_data()
@@ -230,6 +244,69 @@ void TestRichTextBox::fileRtf()
     QCOMPARE(letto.text(), box.text());
     QVERIFY(!box.saveFile(u"/proc/version"_s, &errore));
     QVERIFY(errore.startsWith(u"Impossibile salvare il file «/proc/version»"_s));
+}
+
+void TestRichTextBox::paroleLunghe_data()
+{
+    QTest::addColumn<QString>("testo");
+    QTest::addColumn<bool>("rtf");         // given as RTF rather than as plain text
+    QTest::addColumn<QString>("aggiunta"); // then typed at the end
+    QTest::addColumn<bool>("ovunque");
+
+    const QString lunga = QString(30000, u'x');
+    QTest::newRow("parole brevi") << parole(2000, 9) << false << QString() << false;
+    QTest::newRow("parole di 600 lettere, poche") << parole(20, 600) << false << QString() << false;
+    QTest::newRow("parole di 600 lettere, tante") << parole(1200, 600) << false << QString() << true;
+    QTest::newRow("una parola di 30 000 lettere") << u"Inizio "_s + lunga << false << QString() << true;
+    QTest::newRow("una parola di 30 000 lettere in RTF")
+        << u"{\\rtf1\\ansi Inizio "_s + lunga + u"\\par}"_s << true << QString() << true;
+    // Blanks that do not break a line do not end a word.
+    QTest::newRow("spazi unificatori") << QStringList(3000, u"abcdefghi"_s).join(QChar(0x00A0)) << false
+                                       << QString() << true;
+    QTest::newRow("incollata dopo") << parole(50, 9) << false << lunga << true;
+}
+
+// Lines break anywhere in a word once the text holds words long enough to make breaking them
+// only at blanks slow, and at blanks otherwise; either way every line fits the box.
+void TestRichTextBox::paroleLunghe()
+{
+    QFETCH(QString, testo);
+    QFETCH(bool, rtf);
+    QFETCH(QString, aggiunta);
+    QFETCH(bool, ovunque);
+
+    RichTextBox box;
+    box.setLineWrapMode(QTextEdit::FixedPixelWidth);
+    box.setLineWrapColumnOrWidth(600);
+    // A previous text with long words must not decide for the new one.
+    box.setText(QString(30000, u'z'));
+    QVERIFY(box.aCapoOvunque());
+    if (rtf)
+        QVERIFY(box.setTextRTF(testo.toLatin1()));
+    else
+        box.setText(testo);
+    if (!aggiunta.isEmpty()) {
+        QVERIFY(!box.aCapoOvunque());
+        QTextCursor fine(box.document());
+        fine.movePosition(QTextCursor::End);
+        fine.insertText(aggiunta);
+    }
+    QCOMPARE(box.aCapoOvunque(), ovunque);
+    QCOMPARE(box.document()->defaultTextOption().wrapMode(),
+             ovunque ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    const QTextBlock blocco = box.document()->lastBlock();
+    box.document()->documentLayout()->blockBoundingRect(blocco);
+    const QTextLayout *layout = blocco.layout();
+    QVERIFY(layout->lineCount() > 10);
+    const bool parolePiccole = !testo.contains(QRegularExpression(u"\\S{100}"_s)) && aggiunta.isEmpty();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine riga = layout->lineAt(i);
+        QVERIFY2(riga.naturalTextWidth() <= 600, qPrintable(QString::number(i)));
+        // Short words are never broken.
+        if (parolePiccole && i + 1 < layout->lineCount())
+            QVERIFY(blocco.text().at(riga.textStart() + riga.textLength() - 1) == u' ');
+    }
 }
 
 QTEST_MAIN(TestRichTextBox)
