@@ -11,7 +11,35 @@
 #include <QStyleFactory>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Without a display Qt would abort with a message about platform plugins; a user needs to hear
+// that this is a desktop program. A platform chosen by environment or by `-platform` counts.
+bool haDesktopGrafico(int argc, char *argv[])
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char *variabile : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(variabile))
+            return true;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    return false;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return true;
+#endif
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +48,13 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(Dialoghi::titoloApplicazione());
         return batch::principale(QCoreApplication::arguments());
+    }
+
+    if (!haDesktopGrafico(argc, argv)) {
+        std::fputs("doppia-risonanza: serve un desktop grafico, ma non è stato trovato nessuno schermo "
+                   "(DISPLAY e WAYLAND_DISPLAY non sono impostati).\n",
+                   stderr);
+        return 1;
     }
 
     QApplication app(argc, argv);

@@ -16,13 +16,32 @@ QString Dialoghi::titoloApplicazione()
     return QString::fromUtf16(DR_APP_TITLE);
 }
 
+namespace {
+
+bool esisteCartella(const QString &percorso)
+{
+    return !percorso.isEmpty() && QFileInfo(percorso).isDir();
+}
+
+} // namespace
+
 QString Dialoghi::cartellaRecente(const QString &categoria) const
 {
+    // A folder that is gone (or a Documents folder never made) would reach the chooser as a
+    // file name to propose: start at home instead.
     const QString cartella = m_cartelle.value(categoria);
-    if (!cartella.isEmpty())
+    if (esisteCartella(cartella))
         return cartella;
     const QString documenti = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documenti.isEmpty() ? QDir::homePath() : documenti;
+    return esisteCartella(documenti) ? documenti : QDir::homePath();
+}
+
+QString Dialoghi::percorsoIniziale(const RichiestaFile &richiesta)
+{
+    const QString cartella = esisteCartella(richiesta.cartella) ? richiesta.cartella : QDir::homePath();
+    if (richiesta.nomeProposto.isEmpty())
+        return cartella;
+    return QDir(cartella).filePath(richiesta.nomeProposto);
 }
 
 void Dialoghi::ricordaFile(const QString &percorso, const QString &categoria)
@@ -66,17 +85,6 @@ std::optional<QColor> Dialoghi::scegliColore(QWidget *genitore, const QColor &in
 {
     return mostraColore(genitore, iniziale);
 }
-
-namespace {
-
-QString percorsoIniziale(const RichiestaFile &richiesta)
-{
-    if (richiesta.nomeProposto.isEmpty())
-        return richiesta.cartella;
-    return QDir(richiesta.cartella).filePath(richiesta.nomeProposto);
-}
-
-} // namespace
 
 RispostaFile DialoghiQt::mostraApri(QWidget *genitore, const RichiestaFile &richiesta)
 {

@@ -52,8 +52,11 @@ public:
     std::optional<QColor> scegliColore(QWidget *genitore, const QColor &iniziale);
 
     // The folder of the last file chosen in this run (of the given kind, when one is given),
-    // else the user's documents folder.
+    // else the user's documents folder, else the home folder: always a folder that exists.
     QString cartellaRecente(const QString &categoria = QString()) const;
+    // What a chooser is given to start from: the request's folder (the home folder when that
+    // does not exist), with the proposed name when there is one.
+    static QString percorsoIniziale(const RichiestaFile &richiesta);
     void ricordaFile(const QString &percorso, const QString &categoria = QString());
 
     static QString titoloApplicazione();

@@ -1,5 +1,6 @@
 #include "eventi.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
@@ -11,21 +12,21 @@ namespace {
 class Filtro : public QObject
 {
 public:
-    Filtro(QWidget *controllo, QEvent::Type tipo, std::function<bool(QEvent *)> gestore)
+    Filtro(QWidget *controllo, QEvent::Type tipo, std::function<bool(QObject *, QEvent *)> gestore)
         : QObject(controllo), m_tipo(tipo), m_gestore(std::move(gestore))
     {
         controllo->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *evento) override
+    bool eventFilter(QObject *destinatario, QEvent *evento) override
     {
-        return evento->type() == m_tipo && m_gestore(evento);
+        return evento->type() == m_tipo && m_gestore(destinatario, evento);
     }
 
 private:
     QEvent::Type m_tipo;
-    std::function<bool(QEvent *)> m_gestore;
+    std::function<bool(QObject *, QEvent *)> m_gestore;
 };
 
 bool ragioneDaIgnorare(const QEvent *evento)
@@ -52,19 +53,34 @@ int codiceTasto(int tasto, const QString &testo, Qt::KeyboardModifiers modificat
 
 void suTasto(QWidget *controllo, GestoreTasto gestore)
 {
-    new Filtro(controllo, QEvent::KeyPress, [gestore = std::move(gestore)](QEvent *evento) {
+    new Filtro(controllo, QEvent::KeyPress,
+               [gestore = std::move(gestore), sostituisce = false](QObject *destinatario, QEvent *evento) mutable {
+        // The replacement typed below comes back through this filter: it is already judged.
+        if (sostituisce)
+            return false;
         const auto *tasto = static_cast<QKeyEvent *>(evento);
         int KeyAscii = codiceTasto(tasto->key(), tasto->text(), tasto->modifiers());
         if (KeyAscii == 0)
             return false;
+        const int originale = KeyAscii;
         gestore(KeyAscii);
-        return KeyAscii == 0;
+        if (KeyAscii == originale)
+            return false;
+        if (KeyAscii != 0) {
+            const QString carattere(QChar(static_cast<char16_t>(KeyAscii)));
+            QKeyEvent sostituto(QEvent::KeyPress, carattere.toUpper().front().unicode(), tasto->modifiers(), carattere,
+                                tasto->isAutoRepeat());
+            sostituisce = true;
+            QCoreApplication::sendEvent(destinatario, &sostituto);
+            sostituisce = false;
+        }
+        return true;
     });
 }
 
 void suFocusIn(QWidget *controllo, GestoreFocus gestore)
 {
-    new Filtro(controllo, QEvent::FocusIn, [gestore = std::move(gestore)](QEvent *evento) {
+    new Filtro(controllo, QEvent::FocusIn, [gestore = std::move(gestore)](QObject *, QEvent *evento) {
         if (!ragioneDaIgnorare(evento))
             gestore();
         return false;
@@ -73,7 +89,7 @@ void suFocusIn(QWidget *controllo, GestoreFocus gestore)
 
 void suFocusOut(QWidget *controllo, GestoreFocus gestore)
 {
-    new Filtro(controllo, QEvent::FocusOut, [gestore = std::move(gestore)](QEvent *evento) {
+    new Filtro(controllo, QEvent::FocusOut, [gestore = std::move(gestore)](QObject *, QEvent *evento) {
         if (!ragioneDaIgnorare(evento))
             gestore();
         return false;

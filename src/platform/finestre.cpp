@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 void FinestreCaricate::registra(QWidget *finestra)
 {
     if (!finestra || elenco().contains(finestra))
@@ -46,7 +48,9 @@ void centraSulloSchermo(QWidget *finestra)
         const QSize cornice = twips::size(10000, 10000) - twips::areaCliente(10000, 10000);
         esterno += cornice;
     }
+    // Centred where it fits; a window larger than the screen keeps its title bar and top-left
+    // corner in reach, at the available area's left or top edge.
     const QRect disponibile = schermo->availableGeometry();
-    finestra->move(disponibile.x() + (disponibile.width() - esterno.width()) / 2,
-                   disponibile.y() + (disponibile.height() - esterno.height()) / 2);
+    finestra->move(disponibile.x() + std::max(0, (disponibile.width() - esterno.width()) / 2),
+                   disponibile.y() + std::max(0, (disponibile.height() - esterno.height()) / 2));
 }

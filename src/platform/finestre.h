@@ -26,8 +26,10 @@ private:
     QList<QPointer<QWidget>> m_finestre;
 };
 
-// Centres a top-level window on its screen's available area. Before the window manager has
-// framed it, the frame is taken as a usual one (see twips::areaCliente).
+// Centres a top-level window on its screen's available area; along a side where it does not
+// fit, it starts at the area's edge, so that its title bar and top-left corner stay on screen.
+// Before the window manager has framed it, the frame is taken as a usual one (see
+// twips::areaCliente).
 void centraSulloSchermo(QWidget *finestra);
 
 // Shows the window a pointer holds, bringing it to the front, or loads a new one with `crea`

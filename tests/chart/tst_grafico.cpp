@@ -279,6 +279,9 @@ void TestGrafico::presenze_data()
     QTest::newRow("start-up") << leggi(8, 0.05f, u"10"_s, u"100"_s, u"300"_s) << true << true << false;
     QTest::newRow("equal velocities: A 0") << leggi(8, 0.05f, u"10"_s, u"200"_s, u"200"_s) << false << true << false;
     QTest::newRow("inversion: A below 0") << leggi(8, 0.05f, u"10"_s, u"300"_s, u"100"_s) << false << true << false;
+    // Ft 16 Hz lies right of the plot, where no axis hides a bar of height 0.
+    QTest::newRow("homogeneous ground, Ft past 15 Hz: A 0, no red")
+        << leggi(8, 0.05f, u"10"_s, u"640"_s, u"640"_s) << false << true << false;
     QTest::newRow("height 0") << leggi(0, 0.05f, u"10"_s, u"100"_s, u"300"_s) << false << false << true;
     QTest::newRow("negative height") << leggi(-5, 0.05f, u"10"_s, u"100"_s, u"300"_s) << false << false << true;
     QTest::newRow("C1 0") << leggi(8, 0.0f, u"10"_s, u"100"_s, u"300"_s) << false << false << true;
@@ -399,9 +402,19 @@ void TestGrafico::aspetto()
     QVERIFY(area->rect().contains(frame1->geometry()));
     QVERIFY(finestra->rect().contains(QRect(area->mapTo(finestra, QPoint(0, 0)), area->size())));
 
-    const QPoint centroSchermo = finestra->screen()->availableGeometry().center();
-    const QPoint scostamento = finestra->frameGeometry().center() - centroSchermo;
-    QVERIFY2(scostamento.manhattanLength() <= 24, qPrintable(u"%1,%2"_s.arg(scostamento.x()).arg(scostamento.y())));
+    // Centred where it fits; where it does not (at 200 % the offscreen screen is 400 x 300), at
+    // the available area's edge, so that the title bar stays in reach.
+    const QRect disponibile = finestra->screen()->availableGeometry();
+    const QRect esterno = finestra->frameGeometry();
+    const QPoint scostamento = esterno.center() - disponibile.center();
+    if (esterno.width() < disponibile.width())
+        QVERIFY2(qAbs(scostamento.x()) <= 10, qPrintable(QString::number(scostamento.x())));
+    else
+        QCOMPARE(esterno.left(), disponibile.left());
+    if (esterno.height() + 40 < disponibile.height())
+        QVERIFY2(qAbs(scostamento.y()) <= 20, qPrintable(QString::number(scostamento.y())));
+    else if (esterno.height() > disponibile.height())
+        QCOMPARE(esterno.top(), disponibile.top());
     delete finestra.data();
 }
 

@@ -1,6 +1,7 @@
 #include "finestre.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,8 @@ private slots:
     void chiudeDallUltima();
     void siFermaSeUnaFinestraRifiuta();
     void mostraUnaVoltaSola();
+    void posizioneSulloSchermo_data();
+    void posizioneSulloSchermo();
 };
 
 void TestFinestre::chiudeDallUltima()
@@ -101,6 +104,43 @@ void TestFinestre::mostraUnaVoltaSola()
     mostraFinestra(finestra, finestre, crea);
     QCOMPARE(create, 2);
     delete finestra.data();
+}
+
+// Centred on the available area where the window fits; where it does not, it starts at the
+// area's edge, so that the title bar and the top-left corner can be reached.
+void TestFinestre::posizioneSulloSchermo_data()
+{
+    QTest::addColumn<double>("larghezza"); // fractions of the available area
+    QTest::addColumn<double>("altezza");
+
+    QTest::newRow("fits: centred") << 0.5 << 0.5;
+    QTest::newRow("taller than the screen") << 0.5 << 1.3;
+    QTest::newRow("wider than the screen") << 1.3 << 0.5;
+    QTest::newRow("larger both ways") << 1.5 << 1.5;
+    QTest::newRow("just the screen's height") << 0.5 << 1.0;
+}
+
+void TestFinestre::posizioneSulloSchermo()
+{
+    QFETCH(double, larghezza);
+    QFETCH(double, altezza);
+
+    const QRect disponibile = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget finestra;
+    finestra.resize(qRound(disponibile.width() * larghezza), qRound(disponibile.height() * altezza));
+    centraSulloSchermo(&finestra);
+
+    QVERIFY2(disponibile.contains(finestra.pos()), qPrintable(u"%1,%2"_s.arg(finestra.x()).arg(finestra.y())));
+    // Along a side where it fits, the gaps on both sides differ by no more than the frame.
+    const QPoint centro = finestra.geometry().center() - disponibile.center();
+    if (larghezza < 1.0)
+        QVERIFY2(qAbs(centro.x()) <= 10, qPrintable(QString::number(centro.x())));
+    else
+        QCOMPARE(finestra.x(), disponibile.x());
+    if (altezza < 0.9)
+        QVERIFY2(qAbs(centro.y()) <= 20, qPrintable(QString::number(centro.y())));
+    else
+        QCOMPARE(finestra.y(), disponibile.y());
 }
 
 QTEST_MAIN(TestFinestre)

@@ -7,6 +7,7 @@
 #include "numeri.h"
 #include "twips.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,11 @@ std::optional<float> valoreC1(const QString &testo)
     return valore;
 }
 
+QString avvisoNonValido()
+{
+    return u"Inserire un numero maggiore di 0."_s;
+}
+
 } // namespace
 
 FrmOpzioni::FrmOpzioni(Ambiente &ambiente, ApplicaTipologia applicaAllaFinestra, QWidget *parent)
@@ -35,12 +41,9 @@ FrmOpzioni::FrmOpzioni(Ambiente &ambiente, ApplicaTipologia applicaAllaFinestra,
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setWindowTitle(u"Imposta coefficiente C1"_s);
     setModal(false);
-    // The dialog's size is taken as its client area, so that Applica is whole inside it.
-    setFixedSize(twips::size(3765, 1785));
 
     auto *etichetta = new QLabel(u"Personalizza coefficiente  C1"_s, this);
-    etichetta->move(twips::punto(360, 420));
-    etichetta->adjustSize();
+    etichetta->setObjectName(u"lblC1"_s);
 
     cmbC1 = new QComboBox(this);
     cmbC1->setObjectName(u"cmbC1"_s);
@@ -50,22 +53,38 @@ FrmOpzioni::FrmOpzioni(Ambiente &ambiente, ApplicaTipologia applicaAllaFinestra,
     // A pick from the list sets nothing by itself; nor does the edit field's Enter or focus loss.
     QObject::disconnect(cmbC1->lineEdit(), &QLineEdit::editingFinished, cmbC1, nullptr);
     QObject::disconnect(cmbC1->lineEdit(), &QLineEdit::returnPressed, cmbC1, nullptr);
-    cmbC1->setGeometry(twips::rect(2520, 360, 975, 315));
+    limitaCampoNumerico(cmbC1->lineEdit());
+    cmbC1->setFixedSize(twips::size(975, 315));
 
     lblAvviso = new QLabel(this);
     lblAvviso->setObjectName(u"lblAvviso"_s);
-    lblAvviso->setGeometry(twips::rect(360, 720, 3135, 315));
     lblAvviso->setStyleSheet(u"color: #b00000;"_s);
+    // Room for the notice from the start: the dialog does not grow when it appears.
+    lblAvviso->setMinimumSize(lblAvviso->fontMetrics().horizontalAdvance(avvisoNonValido()), twips::px(315));
 
     cmdApplica = new QPushButton(u"Applica"_s, this);
     cmdApplica->setObjectName(u"cmdApplica"_s);
     cmdApplica->setAutoDefault(false);
-    cmdApplica->setGeometry(twips::rect(1455, 1080, 855, 495));
+    cmdApplica->setFixedSize(twips::size(855, 495));
     connect(cmdApplica, &QPushButton::clicked, this, &FrmOpzioni::cmdApplica_Click);
+
+    // Laid out rather than placed: the label stays whole beside the box whatever the font and
+    // the scale. The dialog keeps at least its first size, its size taken as the client area.
+    auto *riga = new QHBoxLayout;
+    riga->setSpacing(twips::px(120));
+    riga->addWidget(etichetta);
+    riga->addStretch();
+    riga->addWidget(cmbC1);
+    auto *colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(twips::px(360), twips::px(360), twips::px(270), twips::px(210));
+    colonna->setSpacing(twips::px(45));
+    colonna->addLayout(riga);
+    colonna->addWidget(lblAvviso);
+    colonna->addWidget(cmdApplica, 0, Qt::AlignHCenter);
+    setFixedSize(sizeHint().expandedTo(twips::size(3765, 1785)));
 
     txtTest = new QLineEdit(u"txtTest"_s, this);
     txtTest->setObjectName(u"txtTest"_s);
-    txtTest->setGeometry(twips::rect(360, 840, 375, 285));
     txtTest->hide();
 
     eventi::suTasto(cmbC1, [this](int &k) { cmbC1_KeyPress(k); });
@@ -100,7 +119,7 @@ void FrmOpzioni::cmdApplica_Click()
 {
     const auto valore = valoreC1(cmbC1->currentText());
     if (!valore) {
-        lblAvviso->setText(u"Inserire un numero maggiore di 0."_s);
+        lblAvviso->setText(avvisoNonValido());
         cmbC1->setFocus(Qt::OtherFocusReason);
         return;
     }

@@ -144,6 +144,8 @@ FrmPrincipale::FrmPrincipale(Ambiente &ambiente, QWidget *parent)
 
     creaPulsantiNascosti();
     collegaEventi();
+    for (QLineEdit *numero : {cmbAltezza->lineEdit(), cboProf->lineEdit(), txtVs, txtVs1})
+        limitaCampoNumerico(numero);
 
     setTabOrder(cmbAltezza, cboStruttura);
     setTabOrder(cboStruttura, cboProf);
@@ -161,7 +163,8 @@ FrmPrincipale::FrmPrincipale(Ambiente &ambiente, QWidget *parent)
     m_fileDati = std::make_unique<ComandiFileDati>(m_ambiente.dialoghi, static_cast<DestinazioneDati &>(*this));
 
     Form_Load();
-    cmbAltezza->setFocus(Qt::OtherFocusReason);
+    // Selected, as after a Tab into it: typing at once replaces the height.
+    selezionaTesto(cmbAltezza);
 }
 
 FrmPrincipale::~FrmPrincipale()
@@ -263,9 +266,10 @@ void FrmPrincipale::creaFabbricato(QWidget *centro)
     disegno->setGeometry(twips::rect(120, 360, 1305, 1305));
 
     etichetta(frmFabbricato, u"Altezza fabbricato (H)"_s, 1680, 360);
+    // Wide enough for five characters beside the drop-down button ("12,55"); the unit follows.
     cmbAltezza = comboModificabile(frmFabbricato, u"cmbAltezza"_s, numeriDa1A(40), u"8"_s,
-                                   twips::rect(1680, 720, 615, 315));
-    etichetta(frmFabbricato, u"m"_s, 2400, 840);
+                                   twips::rect(1680, 720, 900, 315));
+    etichetta(frmFabbricato, u"m"_s, 2685, 840);
     etichetta(frmFabbricato, u"da piano fondazione"_s, 1680, 1080, 1080);
 
     cmdOpzioni = new QPushButton(frmFabbricato);
@@ -291,7 +295,8 @@ void FrmPrincipale::creaTerreno(QWidget *centro)
     frmTerreno->setGeometry(sottoToolbar(4050, 840, 7575, 2295));
 
     etichetta(frmTerreno, u"profondità (m) del piano di separazione"_s, 240, 360, 1095);
-    cboProf = comboModificabile(frmTerreno, u"cboProf"_s, numeriDa1A(100), u"10"_s, twips::rect(240, 1050, 735, 315));
+    // Five characters wide, as the height box; the arrow beside it is a little shorter.
+    cboProf = comboModificabile(frmTerreno, u"cboProf"_s, numeriDa1A(100), u"10"_s, twips::rect(240, 1050, 900, 315));
     // Wrapped short of the layer pictures that start at 1560.
     etichetta(frmTerreno, u"da piano fondazione"_s, 240, 1440, 1290);
 
@@ -314,7 +319,7 @@ void FrmPrincipale::creaTerreno(QWidget *centro)
     freccia->setObjectName(u"imgFreccia"_s);
     freccia->setFrameStyle(QFrame::NoFrame);
     freccia->setPicture(QIcon(u":/freccia.svg"_s));
-    freccia->setGeometry(twips::rect(960, 1020, 555, 315));
+    freccia->setGeometry(twips::rect(1170, 1020, 345, 315));
 
     etichetta(frmTerreno, u"Primo strato supeficiale"_s, 2400, 480);
     cmbLitoSup = comboModificabile(frmTerreno, u"cmbLitoSup"_s, catalogo::nomi(), catalogo::litologie().at(0).nome,
@@ -597,6 +602,7 @@ void FrmPrincipale::cmbAltezza_LostFocus()
 
 void FrmPrincipale::cmbAltezza_KeyPress(int &KeyAscii)
 {
+    separatoreDecimale(cmbAltezza->currentText(), KeyAscii);
     if (KeyAscii != 13)
         return;
     KeyAscii = 0;

@@ -4,6 +4,7 @@
 #include "ingressiprova.h"
 #include "numeri.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -53,6 +54,10 @@ private slots:
     void finestraPrincipaleChiusa();
     void unSoloDialogo();
     void dopoApplica();
+    void separatoreDecimale_data();
+    void separatoreDecimale();
+    void etichetteIntere_data();
+    void etichetteIntere();
 };
 
 void TestFrmOpzioni::caricamento_data()
@@ -256,6 +261,98 @@ void TestFrmOpzioni::dopoApplica()
     FinestraProva::scegli(cboStruttura, u"acciaio"_s);
     QCOMPARE(f.stato.C1, 0.085f);
     QCOMPARE(cboStruttura->currentText(), u"acciaio"_s);
+}
+
+// The other convention's decimal mark types the locale's where the text then reads as a number;
+// a paste is cut at 32 characters.
+void TestFrmOpzioni::separatoreDecimale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("tasti"); // typed after emptying the box; "^V" pastes the clipboard
+    QTest::addColumn<QString>("atteso");
+    QTest::addColumn<float>("c1");      // after Applica; 0: refused
+
+    QTest::newRow("it_IT: 0.07 typed") << u"it_IT"_s << u"0.07"_s << u"0,07"_s << 0.07f;
+    QTest::newRow("it_IT: 0,07 typed") << u"it_IT"_s << u"0,07"_s << u"0,07"_s << 0.07f;
+    QTest::newRow("it_IT: a second point is discarded") << u"it_IT"_s << u"0.0.7"_s << u"0,07"_s << 0.07f;
+    QTest::newRow("it_IT: a leading point is discarded") << u"it_IT"_s << u".07"_s << u"07"_s << 7.0f;
+    QTest::newRow("en_US: 0,07 typed") << u"en_US"_s << u"0,07"_s << u"0.07"_s << 0.07f;
+    QTest::newRow("en_US: 0.07 typed") << u"en_US"_s << u"0.07"_s << u"0.07"_s << 0.07f;
+    QTest::newRow("a paste beyond 32 characters is cut")
+        << u"it_IT"_s << u"^V"_s << u"0,0"_s + u"6"_s.repeated(29) << 0.06666667f;
+}
+
+void TestFrmOpzioni::separatoreDecimale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, tasti);
+    QFETCH(QString, atteso);
+    QFETCH(float, c1);
+
+    QLocale::setDefault(QLocale(locale));
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    FrmOpzioni *dialogo = apriDialogo(f);
+    QVERIFY(dialogo);
+    QVERIFY(QTest::qWaitForWindowActive(dialogo));
+    QComboBox *box = cmbC1(dialogo);
+    if (tasti == u"^V") {
+        QGuiApplication::clipboard()->setText(u"0,0"_s + u"6"_s.repeated(40));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        FinestraProva::digita(box, tasti);
+    }
+    QCOMPARE(box->currentText(), atteso);
+    premiApplica(dialogo);
+    QCOMPARE(f.stato.C1, c1);
+}
+
+// Every label of the dialog shows its whole text and overlaps no control, notice included.
+void TestFrmOpzioni::etichetteIntere_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("it_IT") << u"it_IT"_s;
+    QTest::newRow("en_US") << u"en_US"_s;
+}
+
+void TestFrmOpzioni::etichetteIntere()
+{
+    QFETCH(QString, locale);
+
+    QLocale::setDefault(QLocale(locale));
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    FrmOpzioni *dialogo = apriDialogo(f);
+    QVERIFY(dialogo);
+    const QSize prima = dialogo->size();
+    cmbC1(dialogo)->setEditText(u"0"_s);
+    premiApplica(dialogo);
+    auto *avviso = dialogo->findChild<QLabel *>(u"lblAvviso"_s);
+    QCOMPARE(avviso->text(), u"Inserire un numero maggiore di 0."_s);
+    QCOMPARE(dialogo->size(), prima);
+
+    QList<QWidget *> controlli;
+    for (QWidget *w : dialogo->findChildren<QWidget *>()) {
+        if (w->isVisible() && w->parentWidget() == dialogo)
+            controlli << w;
+    }
+    const QList<QLabel *> etichette = dialogo->findChildren<QLabel *>();
+    QCOMPARE(etichette.size(), 2);
+    for (QLabel *etichetta : etichette) {
+        const QString nome = etichetta->objectName() + u": "_s + etichetta->text();
+        QVERIFY2(etichetta->isVisible(), qPrintable(nome));
+        QVERIFY2(dialogo->rect().contains(etichetta->geometry()), qPrintable(nome));
+        const QSize testo = etichetta->fontMetrics().size(Qt::TextSingleLine, etichetta->text());
+        QVERIFY2(etichetta->contentsRect().width() >= testo.width(), qPrintable(nome));
+        QVERIFY2(etichetta->contentsRect().height() >= testo.height(), qPrintable(nome));
+        for (QWidget *altro : controlli) {
+            if (altro != etichetta)
+                QVERIFY2(!etichetta->geometry().intersects(altro->geometry()), qPrintable(nome + u" / "_s + altro->objectName()));
+        }
+    }
+    QCOMPARE(etichette.at(0)->text() + etichette.at(1)->text(), u"Personalizza coefficiente  C1Inserire un numero maggiore di 0."_s);
+    dialogo->close();
 }
 
 QTEST_MAIN(TestFrmOpzioni)

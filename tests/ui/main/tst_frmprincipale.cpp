@@ -5,10 +5,13 @@
 #include "picturebox.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
+#include <QWidgetAction>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +38,31 @@ private:
     QStringList &m_chiuse;
 };
 
+// The part of a field's text that lies inside the field, with the caret at the end (where
+// typing leaves it) and at the start. Each caret position's x follows from the caret's place
+// and the advance of the text between them.
+QString testoVisibile(QLineEdit *campo, bool caretAllaFine)
+{
+    caretAllaFine ? campo->end(false) : campo->home(false);
+    campo->grab(); // the field decides how far to scroll the text when it paints
+    const QString testo = campo->text();
+    const QFontMetricsF metrica(campo->font());
+    // The caret's rectangle is drawn a few pixels wider on either side of its place.
+    const qreal caret = campo->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center().x();
+    const auto x = [&](qsizetype i) {
+        return caretAllaFine ? caret - metrica.horizontalAdvance(testo.mid(i))
+                             : caret + metrica.horizontalAdvance(testo.left(i));
+    };
+    const QRect area = campo->contentsRect();
+    qsizetype da = 0;
+    while (da < testo.size() && x(da) < area.left() - 0.5)
+        ++da;
+    qsizetype a = testo.size();
+    while (a > da && x(a) > area.right() + 1.5)
+        --a;
+    return testo.mid(da, a - da);
+}
+
 } // namespace
 
 class TestFrmPrincipale : public QObject
@@ -51,11 +79,20 @@ private slots:
     void cicloInvio();
     void filtroNumerico_data();
     void filtroNumerico();
+    void separatoreDecimale_data();
+    void separatoreDecimale();
+    void lunghezzaMassima_data();
+    void lunghezzaMassima();
+    void testoIntero_data();
+    void testoIntero();
+    void altezzaSelezionataAllAvvio();
     void invioSuTestoNonNumerico_data();
     void invioSuTestoNonNumerico();
     void altezzaCatturata_data();
     void altezzaCatturata();
     void altezzaNonValida();
+    void apriConFocusAltrove_data();
+    void apriConFocusAltrove();
     void tipologiaEC1_data();
     void tipologiaEC1();
     void perditaFocusProfRicalcola();
@@ -65,12 +102,15 @@ private slots:
     void litologiaDigitata_data();
     void litologiaDigitata();
     void rapportoModificatoVieneSostituito();
+    void calcoloFallitoResta_data();
     void calcoloFallitoResta();
     void messaggi_data();
     void messaggi();
     void esciChiudeDallUltima();
     void finestraApertaUnaVolta_data();
     void finestraApertaUnaVolta();
+    void finestreSulloSchermo_data();
+    void finestreSulloSchermo();
 };
 
 void TestFrmPrincipale::avvio()
@@ -112,8 +152,11 @@ void TestFrmPrincipale::toolbar()
     auto *barra = f.controllo<QToolBar>(u"Toolbar1"_s);
     QVERIFY(barra);
     QStringList voci;
-    for (QAction *azione : barra->actions())
+    for (QAction *azione : barra->actions()) {
+        if (qobject_cast<QWidgetAction *>(azione))
+            continue; // a control placed on the bar, not a button
         voci << (azione->isSeparator() ? u"|"_s : azione->objectName() + u":"_s + azione->text());
+    }
     QCOMPARE(voci, (QStringList{u"apri:Apri"_s, u"salva:Salva"_s, u"|"_s, u"grafico:Grafico"_s,
                                 u"relazione:Relazione"_s, u"|"_s, u"aiuto:Aiuto"_s, u"info:Info"_s, u"|"_s,
                                 u"esci:Esci"_s}));
@@ -180,7 +223,7 @@ void TestFrmPrincipale::filtroNumerico_data()
     QTest::newRow("Vs: 100 selected, then 5 replaces it") << u"txtVs"_s << true << u"5"_s << u"5"_s;
     QTest::newRow("Vs: a letter is discarded") << u"txtVs"_s << false << u"a"_s << u"100"_s;
     QTest::newRow("Vs: a decimal comma passes") << u"txtVs"_s << false << u",5"_s << u"100,5"_s;
-    QTest::newRow("Vs: a point is malformed grouping") << u"txtVs"_s << false << u"."_s << u"100"_s;
+    QTest::newRow("Vs: a point becomes the decimal comma") << u"txtVs"_s << false << u"."_s << u"100,"_s;
     QTest::newRow("Vs: a blank passes (blanks around are allowed)") << u"txtVs"_s << false << u" "_s << u"100 "_s;
     QTest::newRow("Vs: Backspace down to empty") << u"txtVs1"_s << false << u"\b\b\b\b"_s << QString();
     QTest::newRow("Vs1: a minus after digits is discarded") << u"txtVs1"_s << false << u"-"_s << u"300"_s;
@@ -211,6 +254,154 @@ void TestFrmPrincipale::filtroNumerico()
             QTest::keyClicks(controllo, QString(c));
     }
     QCOMPARE(testo->text(), atteso);
+}
+
+// The key of the other convention's decimal mark types the locale's, where the text then reads
+// as a number; elsewhere the key is judged as before (the height box has no filter at all).
+void TestFrmPrincipale::separatoreDecimale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("prima");
+    QTest::addColumn<QString>("tasti");
+    QTest::addColumn<bool>("tastierino"); // the keys come from the numeric keypad
+    QTest::addColumn<QString>("atteso");
+
+    struct Locale
+    {
+        const char *nome;
+        QString decimale;
+        QString altro;
+    };
+    const QList<Locale> locali = {{"it_IT", u","_s, u"."_s}, {"en_US", u"."_s, u","_s}};
+    for (const Locale &l : locali) {
+        const QString &d = l.decimale;
+        const QString &o = l.altro;
+        for (const QString &campo : {u"cmbAltezza"_s, u"cboProf"_s, u"txtVs"_s, u"txtVs1"_s}) {
+            const bool filtrato = campo != u"cmbAltezza";
+            const auto riga = [&](const char *caso) -> QTestData & {
+                return QTest::addRow("%s %s: %s", l.nome, qPrintable(campo), caso) << QString::fromLatin1(l.nome) << campo;
+            };
+            riga("other mark after digits") << u"12"_s << o << false << u"12"_s + d;
+            riga("other mark from the keypad") << u"12"_s << o << true << u"12"_s + d;
+            riga("own mark") << u"12"_s << d << false << u"12"_s + d;
+            riga("own mark from the keypad") << u"12"_s << d << true << u"12"_s + d;
+            riga("a number typed the other way") << QString() << u"250"_s + o + u"5"_s << false << u"250"_s + d + u"5"_s;
+            // Where the locale's mark would not make a number either, the key stays what it was.
+            const QString decimali = u"12"_s + d + u"5"_s;
+            riga("other mark after a decimal mark") << decimali << o << false << (filtrato ? decimali : decimali + o);
+            riga("other mark in an empty field") << QString() << o << false << (filtrato ? QString() : o);
+        }
+    }
+}
+
+void TestFrmPrincipale::separatoreDecimale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, campo);
+    QFETCH(QString, prima);
+    QFETCH(QString, tasti);
+    QFETCH(bool, tastierino);
+    QFETCH(QString, atteso);
+
+    QLocale::setDefault(QLocale(locale));
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    auto *controllo = f.controllo<QWidget>(campo);
+    FinestraProva::digita(controllo, prima);
+    QLineEdit *testo = FinestraProva::campoDi(controllo);
+    QCOMPARE(testo->text(), prima);
+    for (const QChar c : tasti) {
+        if (tastierino && (c == u'.' || c == u','))
+            QTest::keyClick(controllo, c == u'.' ? Qt::Key_Period : Qt::Key_Comma, Qt::KeypadModifier);
+        else
+            QTest::keyClicks(controllo, QString(c));
+    }
+    QCOMPARE(testo->text(), atteso);
+
+    // What was typed is what is computed: Enter takes the field's number.
+    if (campo == u"txtVs" && tasti.size() > 1) {
+        QTest::keyClick(controllo, Qt::Key_Return);
+        QVERIFY2(f.rapporto().contains(u" con Vs="_s + atteso + u"m/s"_s), qPrintable(f.rapporto().left(1200)));
+    }
+}
+
+// A numeric field holds at most 32 characters, typed or pasted.
+void TestFrmPrincipale::lunghezzaMassima_data()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<bool>("incolla");
+
+    for (const QString &campo : {u"cmbAltezza"_s, u"cboProf"_s, u"txtVs"_s, u"txtVs1"_s}) {
+        QTest::addRow("%s: typed", qPrintable(campo)) << campo << false;
+        QTest::addRow("%s: pasted", qPrintable(campo)) << campo << true;
+    }
+}
+
+void TestFrmPrincipale::lunghezzaMassima()
+{
+    QFETCH(QString, campo);
+    QFETCH(bool, incolla);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    auto *controllo = f.controllo<QWidget>(campo);
+    const QString lungo = u"1234567890"_s.repeated(4);
+    if (incolla) {
+        QGuiApplication::clipboard()->setText(lungo);
+        controllo->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(controllo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(controllo, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        FinestraProva::digita(controllo, lungo);
+    }
+    QCOMPARE(FinestraProva::campoDi(controllo)->text(), lungo.left(32));
+}
+
+// The height and depth boxes show their whole text, with the caret at either end.
+void TestFrmPrincipale::testoIntero_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("testo");
+
+    for (const QString &campo : {u"cmbAltezza"_s, u"cboProf"_s}) {
+        QTest::addRow("%s: 12,5", qPrintable(campo)) << u"it_IT"_s << campo << u"12,5"_s;
+        QTest::addRow("%s: 812", qPrintable(campo)) << u"it_IT"_s << campo << u"812"_s;
+        QTest::addRow("%s: five characters, 37,25", qPrintable(campo)) << u"it_IT"_s << campo << u"37,25"_s;
+        QTest::addRow("%s: five digits", qPrintable(campo)) << u"it_IT"_s << campo << u"88888"_s;
+        QTest::addRow("%s: 100.5", qPrintable(campo)) << u"en_US"_s << campo << u"100.5"_s;
+    }
+}
+
+void TestFrmPrincipale::testoIntero()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, campo);
+    QFETCH(QString, testo);
+
+    QLocale::setDefault(QLocale(locale));
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    QComboBox *combo = f.combo(campo);
+    FinestraProva::digita(combo, testo);
+    QCOMPARE(combo->currentText(), testo);
+    QCOMPARE(testoVisibile(combo->lineEdit(), true), testo);
+    QCOMPARE(testoVisibile(combo->lineEdit(), false), testo);
+}
+
+// The height box starts selected: typing replaces the 8 rather than adding to it.
+void TestFrmPrincipale::altezzaSelezionataAllAvvio()
+{
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    QComboBox *cmbAltezza = f.combo(u"cmbAltezza"_s);
+    QCOMPARE(QApplication::focusWidget(), cmbAltezza);
+    QCOMPARE(cmbAltezza->lineEdit()->selectedText(), u"8"_s);
+    QTest::keyClicks(cmbAltezza, u"12"_s);
+    QCOMPARE(cmbAltezza->currentText(), u"12"_s);
+    QTest::keyClick(cmbAltezza, Qt::Key_Return);
+    QCOMPARE(f.stato.AltezzaH, 12.0f);
 }
 
 // Enter where the text does not read as a number is discarded: no recompute, the focus stays.
@@ -288,6 +479,33 @@ void TestFrmPrincipale::altezzaNonValida()
     QCOMPARE(QApplication::focusWidget(), cmbAltezza);
 }
 
+// Opening a data file takes its height at once, wherever the focus is: only from the height box
+// would leaving it capture the height anyway.
+void TestFrmPrincipale::apriConFocusAltrove_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("focus in the height box") << u"cmbAltezza"_s;
+    QTest::newRow("focus in Vs") << u"txtVs"_s;
+    QTest::newRow("focus in the frame type") << u"cboStruttura"_s;
+    QTest::newRow("focus in the report") << u"RichTextBox1"_s;
+}
+
+void TestFrmPrincipale::apriConFocusAltrove()
+{
+    QFETCH(QString, focus);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    f.controllo<QWidget>(focus)->setFocus(Qt::MouseFocusReason);
+    f.dialoghi.prossimoFile(QFINDTESTDATA("data/altezza_12.tqs"));
+    f.controllo<QToolBar>(u"Toolbar1"_s)->findChild<QAction *>(u"apri"_s)->trigger();
+
+    QVERIFY(f.dialoghi.inattesi.isEmpty());
+    QCOMPARE(f.combo(u"cmbAltezza"_s)->currentText(), u"12"_s);
+    QCOMPARE(f.stato.AltezzaH, 12.0f);
+    QVERIFY2(f.rapporto().contains(u"\u2022 Altezza da piano fondale H=12 m\r\n"_s), qPrintable(f.rapporto().left(800)));
+}
+
 // C1 from the frame type: a pick or gaining the focus matches the three names exactly and
 // leaves C1 alone otherwise; Enter sets 0.05 for every text but the two named types.
 void TestFrmPrincipale::tipologiaEC1_data()
@@ -305,6 +523,7 @@ void TestFrmPrincipale::tipologiaEC1_data()
     QTest::newRow("Enter on capital initial: 0.05") << u"Acciaio"_s << u"invio"_s << 0.05f;
     QTest::newRow("Enter on custom text: 0.05") << u"materiale con C1=0,06"_s << u"invio"_s << 0.05f;
     QTest::newRow("Enter on steel") << u"acciaio"_s << u"invio"_s << 0.085f;
+    QTest::newRow("Enter on concrete") << u"calcestruzzo armato"_s << u"invio"_s << 0.075f;
     // Typing a type and leaving the box is no pick: C1 keeps what gaining the focus set.
     QTest::newRow("typed steel, then leaving") << u"acciaio"_s << u"digita"_s << 0.05f;
 }
@@ -477,26 +696,72 @@ void TestFrmPrincipale::rapportoModificatoVieneSostituito()
     QCOMPARE(box->selBold(), std::optional<bool>(false));
 }
 
-// A value that cannot be computed empties the report and says why in panel 5; the program
-// goes on and the next input recomputes.
+// A failed recompute after a good one withholds every figure: the four panels read n.d. beside
+// the grey disc, the report empties and panel 5 says why. The next good input restores them all.
+void TestFrmPrincipale::calcoloFallitoResta_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("guasto");
+    QTest::addColumn<QString>("buono");
+    QTest::addColumn<bool>("incolla"); // pasted rather than typed (a minus cannot be typed)
+
+    for (const char *locale : {"it_IT", "en_US"}) {
+        const QString l = QString::fromLatin1(locale);
+        QTest::addRow("%s: Vs emptied", locale) << l << u"txtVs"_s << QString() << u"100"_s << false;
+        QTest::addRow("%s: depth 0", locale) << l << u"cboProf"_s << u"0"_s << u"10"_s << false;
+        QTest::addRow("%s: negative Vs of layer 2 pasted", locale) << l << u"txtVs1"_s << u"-300"_s << u"300"_s << true;
+    }
+}
+
 void TestFrmPrincipale::calcoloFallitoResta()
 {
+    QFETCH(QString, locale);
+    QFETCH(QString, campo);
+    QFETCH(QString, guasto);
+    QFETCH(QString, buono);
+    QFETCH(bool, incolla);
+
+    QLocale::setDefault(QLocale(locale));
     FinestraProva f;
     QVERIFY(f.attiva());
+    auto *controllo = f.controllo<QWidget>(campo);
+    const auto scrivi = [&](const QString &testo) {
+        if (incolla) {
+            QGuiApplication::clipboard()->setText(testo);
+            controllo->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(controllo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(controllo, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            FinestraProva::digita(controllo, testo);
+        }
+        // The depth box takes its text on Enter; a velocity field at every change.
+        if (qobject_cast<QComboBox *>(controllo))
+            QTest::keyClick(controllo, Qt::Key_Return);
+    };
+    const auto disco = [&] { return f.immaginePannello(4).cacheKey(); };
+
     f.finestra->cmdCalcola_Click();
-    const QString pannello1 = f.pannello(1);
+    QStringList buoni;
+    for (int i = 1; i <= 4; ++i)
+        buoni << f.pannello(i);
+    const qint64 discoBuono = disco();
+    QVERIFY(buoni.at(0).endsWith(u" Hz"_s));
+    QVERIFY(discoBuono != f.finestra->immaginiEsito().picture(3).cacheKey());
 
-    QLineEdit *txtVs = f.campo(u"txtVs"_s);
-    txtVs->setFocus(Qt::MouseFocusReason);
-    txtVs->selectAll();
-    QTest::keyClick(txtVs, Qt::Key_Delete);
+    scrivi(guasto);
+    QCOMPARE(FinestraProva::campoDi(controllo)->text(), guasto);
     QCOMPARE(f.rapporto(), QString());
-    QCOMPARE(f.pannello(1), pannello1);
-    QCOMPARE(f.pannello(5), u"Vs del I strato non valida"_s);
+    QCOMPARE((QStringList{f.pannello(1), f.pannello(2), f.pannello(3), f.pannello(4)}),
+             (QStringList{u"F1=n.d."_s, u"Ft=n.d."_s, u"diff.=n.d."_s, u"doppia risonanza: n.d."_s}));
+    QCOMPARE(disco(), f.finestra->immaginiEsito().picture(3).cacheKey());
+    QVERIFY2(!f.pannello(5).isEmpty() && !f.pannello(5).startsWith(u"elaborato"_s), qPrintable(f.pannello(5)));
 
-    QTest::keyClicks(txtVs, u"150"_s);
-    QVERIFY(f.rapporto().contains(u"con Vs=150m/s"_s));
+    scrivi(buono);
+    QCOMPARE((QStringList{f.pannello(1), f.pannello(2), f.pannello(3), f.pannello(4)}), buoni);
+    QCOMPARE(disco(), discoBuono);
     QVERIFY(f.pannello(5).startsWith(u"elaborato il "_s));
+    QVERIFY(f.rapporto().startsWith(u"1.PREMESSA"_s));
 }
 
 void TestFrmPrincipale::messaggi_data()
@@ -591,6 +856,46 @@ void TestFrmPrincipale::finestraApertaUnaVolta()
     QCOMPARE(f.finestre.conta(), 1);
     azione->trigger();
     QCOMPARE(f.finestre.conta(), 2);
+}
+
+// Every window starts with its title bar and top-left corner on the screen's available area,
+// centred where it fits (at 200 % the main window is taller than the offscreen screen).
+void TestFrmPrincipale::finestreSulloSchermo_data()
+{
+    QTest::addColumn<QString>("chiave"); // the toolbar button or the main window's button
+    QTest::newRow("main window") << QString();
+    QTest::newRow("chart") << u"grafico"_s;
+    QTest::newRow("report editor") << u"relazione"_s;
+    QTest::newRow("About") << u"info"_s;
+    QTest::newRow("C1 dialog") << u"cmdOpzioni"_s;
+}
+
+void TestFrmPrincipale::finestreSulloSchermo()
+{
+    QFETCH(QString, chiave);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    if (chiave == u"cmdOpzioni")
+        QTest::mouseClick(f.controllo<QPushButton>(chiave), Qt::LeftButton);
+    else if (!chiave.isEmpty())
+        f.controllo<QToolBar>(u"Toolbar1"_s)->findChild<QAction *>(chiave)->trigger();
+    QWidget *finestra = f.finestre.elenco().last();
+    QVERIFY(finestra->isVisible());
+
+    const QRect disponibile = finestra->screen()->availableGeometry();
+    const QRect esterno = finestra->frameGeometry();
+    QVERIFY2(disponibile.contains(esterno.topLeft()),
+             qPrintable(u"%1 at %2,%3 on %4x%5"_s.arg(finestra->objectName()).arg(esterno.x()).arg(esterno.y())
+                            .arg(disponibile.width()).arg(disponibile.height())));
+    if (esterno.width() < disponibile.width())
+        QVERIFY(qAbs(esterno.center().x() - disponibile.center().x()) <= 10);
+    else
+        QCOMPARE(esterno.left(), disponibile.left());
+    if (esterno.height() + 40 < disponibile.height())
+        QVERIFY(qAbs(esterno.center().y() - disponibile.center().y()) <= 20);
+    else if (esterno.height() > disponibile.height())
+        QCOMPARE(esterno.top(), disponibile.top());
 }
 
 QTEST_MAIN(TestFrmPrincipale)
