@@ -8,6 +8,7 @@
 #include "ingressi.h"
 #include "telagrafico.h"
 #include "twips.h"
+#include "vistacurvahv.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -90,7 +92,7 @@ QString scriviImmagine(const QImage &immagine, const QString &percorso)
 
 } // namespace
 
-FrmGrafico::FrmGrafico(Ambiente &ambiente, const Ingressi &ingressi, QWidget *parent)
+FrmGrafico::FrmGrafico(Ambiente &ambiente, const Ingressi &ingressi, std::optional<DatiHV> curvaHV, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_ambiente(ambiente)
 {
@@ -103,6 +105,11 @@ FrmGrafico::FrmGrafico(Ambiente &ambiente, const Ingressi &ingressi, QWidget *pa
     auto *mnuEsporta = menuBar()->addAction(u"Esporta"_s);
     mnuEsporta->setObjectName(u"mnuEsporta"_s);
     connect(mnuEsporta, &QAction::triggered, this, &FrmGrafico::mnuEsporta_Click);
+    if (curvaHV) {
+        m_mnuVista = menuBar()->addAction(u"Curva H/V"_s);
+        m_mnuVista->setObjectName(u"mnuVista"_s);
+        connect(m_mnuVista, &QAction::triggered, this, &FrmGrafico::mnuVista_Click);
+    }
     auto *mnuChiudi = menuBar()->addAction(u"Chiudi"_s);
     mnuChiudi->setObjectName(u"mnuChiudi"_s);
     connect(mnuChiudi, &QAction::triggered, this, &FrmGrafico::mnuChiudi_Click);
@@ -132,7 +139,33 @@ FrmGrafico::FrmGrafico(Ambiente &ambiente, const Ingressi &ingressi, QWidget *pa
     QLabel *label2 = etichetta(frame1, u"Label2"_s, u"Ft Frequenza risonanza terreno"_s, 3960, 510);
     adattaLegenda(frame1, {label1, label2});
 
+    if (curvaHV) {
+        // Over the chart and its legend, the same place on screen.
+        m_vistaHV = new VistaCurvaHV(area);
+        m_vistaHV->setObjectName(u"picCurvaHV"_s);
+        m_vistaHV->setGeometry(QRect(QPoint(0, 0), area->size()));
+        m_vistaHV->setAutoFillBackground(true);
+        m_vistaHV->setDati(*curvaHV);
+        m_vistaHV->hide();
+    }
+
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool FrmGrafico::curvaHVMostrata() const
+{
+    return m_vistaHV && m_vistaHV->isVisible();
+}
+
+void FrmGrafico::mnuVista_Click()
+{
+    if (!m_vistaHV)
+        return;
+    const bool mostra = !m_vistaHV->isVisible();
+    m_vistaHV->setVisible(mostra);
+    if (mostra)
+        m_vistaHV->raise();
+    m_mnuVista->setText(mostra ? u"Comparazione"_s : u"Curva H/V"_s);
 }
 
 const QImage &FrmGrafico::immagine() const
@@ -153,7 +186,14 @@ void FrmGrafico::mnuEsporta_Click()
     if (risposta.percorso.isEmpty())
         return;
 
-    const QString motivo = scriviImmagine(immagine(), risposta.percorso);
+    QImage daScrivere = immagine();
+    if (curvaHVMostrata()) {
+        daScrivere = QImage(m_vistaHV->size(), QImage::Format_RGB32);
+        daScrivere.fill(Qt::white);
+        QPainter p(&daScrivere);
+        disegnaCurvaHV(p, QRectF(daScrivere.rect()), m_vistaHV->dati(), m_vistaHV->stile());
+    }
+    const QString motivo = scriviImmagine(daScrivere, risposta.percorso);
     if (motivo.isEmpty())
         return;
     Messaggio errore;

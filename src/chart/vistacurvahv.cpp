@@ -23,13 +23,18 @@ QSize VistaCurvaHV::minimumSizeHint() const
     return QSize(fontMetrics().averageCharWidth() * 50, fontMetrics().height() * 14);
 }
 
+StileGrafico VistaCurvaHV::stile() const
+{
+    StileGrafico s;
+    s.sfondo = palette().color(QPalette::Base);
+    s.testo = palette().color(QPalette::Text);
+    s.griglia = palette().color(QPalette::Midlight);
+    s.carattere = font();
+    return s;
+}
+
 void VistaCurvaHV::paintEvent(QPaintEvent *)
 {
-    StileGrafico stile;
-    stile.sfondo = palette().color(QPalette::Base);
-    stile.testo = palette().color(QPalette::Text);
-    stile.griglia = palette().color(QPalette::Midlight);
-    stile.carattere = font();
     QPainter p(this);
-    disegnaCurvaHV(p, QRectF(rect()), m_dati, stile);
+    disegnaCurvaHV(p, QRectF(rect()), m_dati, stile());
 }

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-// The small "Curva H/V" view of the Misure window: the chart's render function with the
-// window's palette and font.
+// The "Curva H/V" view, in the Misure window and in the chart window: the render function with
+// the window's palette and font.
 class VistaCurvaHV : public QWidget
 {
     Q_OBJECT
@@ -15,6 +15,8 @@ public:
 
     void setDati(const DatiHV &dati);
     const DatiHV &dati() const { return m_dati; }
+    // The colours and lettering it draws with: the window's own.
+    StileGrafico stile() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

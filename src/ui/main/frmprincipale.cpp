@@ -8,6 +8,8 @@
 #include "finestre.h"
 #include "frmabout.h"
 #include "frmgrafico.h"
+#include "frmmisure.h"
+#include "misurefile.h"
 #include "frmopzioni.h"
 #include "frmrtfeditor.h"
 #include "numeri.h"
@@ -110,8 +112,9 @@ FrmPrincipale::FrmPrincipale(Ambiente &ambiente, QWidget *parent)
       ImageList1(ImageList::daRisorse(catalogo::immaginiLitologie())),
       ImageList2(ImageList::daRisorse({u":/esito/rosso.svg"_s, u":/esito/verde.svg"_s, u":/esito/grigio.svg"_s})),
       imlToolbarIcons(ImageList::daRisorse({u":/toolbar/apri.svg"_s, u":/toolbar/salva.svg"_s, u":/toolbar/grafico.svg"_s,
-                                            u":/toolbar/relazione.svg"_s, u":/toolbar/aiuto.svg"_s, u":/toolbar/info.svg"_s,
-                                            u":/toolbar/esci.svg"_s}))
+                                            u":/toolbar/misure.svg"_s, u":/toolbar/relazione.svg"_s,
+                                            u":/toolbar/pdf.svg"_s, u":/toolbar/multipla.svg"_s, u":/toolbar/aiuto.svg"_s,
+                                            u":/toolbar/info.svg"_s, u":/toolbar/esci.svg"_s}))
 {
     setObjectName(u"FrmPrincipale"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -197,16 +200,26 @@ void FrmPrincipale::creaToolbar()
         const char16_t *didascalia;
         const char16_t *chiave;
         bool separatoreDopo;
+        const char16_t *suggerimento = nullptr; // when the caption is short for the command
     };
     const Pulsante pulsanti[] = {
-        {u"Apri", u"apri", false},      {u"Salva", u"salva", true},  {u"Grafico", u"grafico", false},
-        {u"Relazione", u"relazione", true}, {u"Aiuto", u"aiuto", false}, {u"Info", u"info", true},
+        {u"Apri", u"apri", false},
+        {u"Salva", u"salva", true},
+        {u"Grafico", u"grafico", false},
+        {u"Misure", u"misure", false, u"Misure sperimentali"},
+        {u"Relazione", u"relazione", false},
+        {u"PDF", u"pdf", false, u"Esporta relazione PDF…"},
+        {u"Multipla", u"multipla", true, u"Verifica multipla"},
+        {u"Aiuto", u"aiuto", false},
+        {u"Info", u"info", true},
         {u"Esci", u"esci", false},
     };
     int posizione = 1;
     for (const Pulsante &p : pulsanti) {
         QAction *azione = Toolbar1->addAction(imlToolbarIcons.picture(posizione++), QString::fromUtf16(p.didascalia));
         azione->setObjectName(QString::fromUtf16(p.chiave));
+        if (p.suggerimento)
+            azione->setToolTip(QString::fromUtf16(p.suggerimento));
         if (p.separatoreDopo)
             Toolbar1->addSeparator();
     }
@@ -476,9 +489,10 @@ void FrmPrincipale::focusRapporto()
 QList<filedati::Voce> FrmPrincipale::vociAggiuntive() const
 {
     QList<filedati::Voce> voci;
-    // An NTC 2008 file stays the first version's seven lines.
+    // An NTC 2008 file without measurements stays the first version's seven lines.
     if (norma() != Norma::NTC2008)
         voci.append({u"norma"_s, norma::chiave(norma())});
+    voci += misurefile::voci(m_misure);
     return voci;
 }
 
@@ -492,11 +506,63 @@ void FrmPrincipale::applicaVoci(const QList<filedati::Voce> &voci)
     const QSignalBlocker blocco(cmbNorma); // the open recomputes once, after every value is set
     impostaNorma(n);
     preferenze::impostaNorma(n);
+
+    const misurefile::Apertura aperte = misurefile::daVoci(voci);
+    m_misure = aperte.misure;
+    m_sesame = misurefile::sesame(m_misure);
+    if (m_finestraMisure)
+        m_finestraMisure->setMisure(m_misure);
+    if (!aperte.avviso.isEmpty()) {
+        m_ambiente.dialoghi.messaggio(this, Messaggio{aperte.avviso, QString(), QMessageBox::Warning, QMessageBox::Ok,
+                                                      QMessageBox::Ok});
+    }
+}
+
+MisureSperimentali FrmPrincipale::misure() const
+{
+    return misurefile::perVerifica(m_misure, m_sesame);
+}
+
+void FrmPrincipale::impostaMisure(const Misure &misure)
+{
+    m_misure = misure;
+    m_sesame = m_finestraMisure && m_finestraMisure->misure() == misure ? m_finestraMisure->verifica()
+                                                                       : misurefile::sesame(misure);
+    cmdCalcola_Click();
+}
+
+std::optional<DatiHV> FrmPrincipale::datiCurvaHV() const
+{
+    if (!m_misure.presenti())
+        return std::nullopt;
+    DatiHV dati;
+    dati.curva = m_misure.curva;
+    if (m_misure.f0)
+        dati.f0 = *m_misure.f0;
+    if (m_misure.sigmaF)
+        dati.sigmaF = *m_misure.sigmaF;
+    if (const Grandezza f1 = verifica::frequenzaF1(AltezzaH(), C1()); f1.ok())
+        dati.edificio.append({u"F1 stimata"_s, f1.valore});
+    if (m_misure.fLongitudinale)
+        dati.edificio.append({u"F long. misurata"_s, *m_misure.fLongitudinale});
+    if (m_misure.fTrasversale)
+        dati.edificio.append({u"F trasv. misurata"_s, *m_misure.fTrasversale});
+    return dati;
+}
+
+void FrmPrincipale::cmdMisure_Click()
+{
+    mostraFinestra(m_finestraMisure, m_ambiente.finestre, [this] {
+        auto *finestra = new FrmMisure(m_ambiente);
+        finestra->setMisure(m_misure);
+        connect(finestra, &FrmMisure::misureCambiate, this, &FrmPrincipale::impostaMisure);
+        return finestra;
+    });
 }
 
 void FrmPrincipale::cmdGrafico_Click()
 {
-    mostraFinestra(m_grafico, m_ambiente.finestre, [this] { return new FrmGrafico(m_ambiente, *this); });
+    mostraFinestra(m_grafico, m_ambiente.finestre, [this] { return new FrmGrafico(m_ambiente, *this, datiCurvaHV()); });
 }
 
 void FrmPrincipale::cmdOpzioni_Click()
@@ -554,6 +620,8 @@ void FrmPrincipale::Toolbar1_ButtonClick(QAction *pulsante)
         cmdSalvaDati_Click();
     else if (chiave == u"grafico")
         cmdGrafico_Click();
+    else if (chiave == u"misure")
+        cmdMisure_Click();
     else if (chiave == u"esci")
         cmdEsci_Click();
     else if (chiave == u"relazione") {

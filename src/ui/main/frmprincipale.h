@@ -2,8 +2,11 @@
 
 #include "ambiente.h"
 #include "comandifiledati.h"
+#include "disegnohv.h"
 #include "imagelist.h"
 #include "ingressi.h"
+#include "misure.h"
+#include "sesame.h"
 #include "uscite.h"
 
 #include <QMainWindow>
@@ -14,6 +17,7 @@
 class BarraStato;
 class FrmAbout;
 class FrmGrafico;
+class FrmMisure;
 class FrmOpzioni;
 class FrmRtfeditor;
 class PictureBox;
@@ -47,12 +51,14 @@ public:
     float C1() const override;
     float AltezzaH() const override;
     Norma norma() const override;
+    MisureSperimentali misure() const override;
 
     // Commands, each the Click handling of a (possibly hidden) button.
     void cmdCalcola_Click(); // Ricalcola
     void cmdApri_Click();
     void cmdSalvaDati_Click();
     void cmdGrafico_Click();
+    void cmdMisure_Click();
     void cmdOpzioni_Click();
     void cmdTerreno_Click();
     void cmdEsci_Click();
@@ -84,6 +90,12 @@ public:
     void applicaStrutturaPersonalizzata(const QString &testo);
 
     RichTextBox *rapporto() const { return RichTextBox1; }
+    // The field measurements as the Misure window left them, with the SESAME check of the curve.
+    const Misure &misureSperimentali() const { return m_misure; }
+    const std::optional<VerificaSesame> &sesame() const { return m_sesame; }
+    void impostaMisure(const Misure &misure);
+    // What the chart window's H/V view shows; nothing without measurements.
+    std::optional<DatiHV> datiCurvaHV() const;
     const ImageList &immaginiLitologie() const { return ImageList1; }
     const ImageList &immaginiEsito() const { return ImageList2; }
 
@@ -127,6 +139,9 @@ private:
     std::unique_ptr<ComandiFileDati> m_fileDati;
     QPointer<FrmOpzioni> m_opzioni;
     QPointer<FrmGrafico> m_grafico;
+    QPointer<FrmMisure> m_finestraMisure;
+    Misure m_misure;
+    std::optional<VerificaSesame> m_sesame;
     QPointer<FrmAbout> m_about;
     QPointer<FrmRtfeditor> m_editor;
     ImageList ImageList1; // lithology pictures
