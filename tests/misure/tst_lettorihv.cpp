@@ -25,6 +25,13 @@ QByteArray leggiFixture(const QString &nome)
     return file.readAll();
 }
 
+// Every byte of a literal, the zeros inside it included.
+template<qsizetype N>
+QByteArray conZeri(const char (&testo)[N])
+{
+    return QByteArray(testo, N - 1);
+}
+
 enum class Variante { Tale, Crlf, SoloCr, Bom };
 
 QByteArray applica(QByteArray contenuto, Variante variante)
@@ -216,7 +223,7 @@ void TstLettoriHV::letturaRifiutata_data()
     QTest::newRow("csv truncated in the middle of a row")
         << QByteArray(primeRighe(csv, 10) + "0.5,1.2,") << u"csv"_s << 11 << u"ce ne sono 2"_s;
     QTest::newRow("binary file (an image's first bytes)")
-        << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24) << u"hv"_s << 0 << u"binario"_s;
+        << conZeri("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10") << u"hv"_s << 0 << u"binario"_s;
     QTest::newRow("UTF-16 text with its BOM")
         << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(
                           u"# GEOPSY output version 1.1\n1\t2\t1\t3\n"_s))
@@ -317,7 +324,7 @@ void TstLettoriHV::fileVuotoOMancante()
     const LetturaCurvaHV mancante = leggiCurvaHV(cartella.filePath(u"non_c_e.hv"_s));
     QVERIFY(!mancante.curva);
     QVERIFY(mancante.errore.startsWith(u"Impossibile aprire il file «"_s));
-    const QString binario = scrivi(cartella, u"foto.hv"_s, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const QString binario = scrivi(cartella, u"foto.hv"_s, conZeri("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"));
     QCOMPARE(leggiCurvaHV(binario).errore,
              u"Il file «%1» non è una curva H/V leggibile: il file è binario, non di testo."_s.arg(
                  QDir::toNativeSeparators(binario)));
