@@ -4,7 +4,7 @@
 //   bench_batch [--righe N] [--cartella DIR] [--profilo] [--tieni]
 // --tieni keeps the files, and reuses an input already there (for a profiler).
 // Times are given both as wall-clock and as processor time: on a shared machine the second is
-// what one core spends.
+// what one core spends. Each is the best of three runs.
 
 #include "numericsv.h"
 #include "verifica.h"
@@ -21,6 +21,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -176,12 +177,23 @@ int misura(qint64 righe, const QString &cartella, bool conProfilo)
     const double secondiGenera = static_cast<double>(t.nsecsElapsed()) / 1e9;
     const double mb = static_cast<double>(QFileInfo(ingresso).size()) / 1e6;
     tempiWc(ingresso); // the file into the page cache, for both readers alike
-    const Tempi wc = tempiWc(ingresso);
+    Tempi wc{1e30, 1e30};
+    for (int volta = 0; volta < 3; ++volta) {
+        const Tempi w = tempiWc(ingresso);
+        wc.reale = std::min(wc.reale, w.reale);
+        wc.cpu = std::min(wc.cpu, w.cpu);
+    }
 
-    t.restart();
-    const double cpuPrima = secondiCpu(RUSAGE_SELF);
-    const batch::Riepilogo r = batch::verificaFile({ingresso, uscita, {}}, {});
-    const Tempi batch{static_cast<double>(t.nsecsElapsed()) / 1e9, secondiCpu(RUSAGE_SELF) - cpuPrima};
+    // Three runs; the best stands for one core undisturbed by the rest of a shared machine.
+    batch::Riepilogo r;
+    Tempi batch{1e30, 1e30};
+    for (int volta = 0; volta < 3; ++volta) {
+        t.restart();
+        const double cpuPrima = secondiCpu(RUSAGE_SELF);
+        r = batch::verificaFile({ingresso, uscita, {}}, {});
+        batch.reale = std::min(batch.reale, static_cast<double>(t.nsecsElapsed()) / 1e9);
+        batch.cpu = std::min(batch.cpu, secondiCpu(RUSAGE_SELF) - cpuPrima);
+    }
     if (!r.errore.isEmpty() || r.righe != righe) {
         std::fprintf(stderr, "verifica non riuscita: %s\n", qPrintable(r.errore));
         return 2;

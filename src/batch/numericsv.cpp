@@ -142,6 +142,10 @@ char *lento(char *uscita, float valore, char decimale)
     return uscita + testo.size();
 }
 
+constexpr char coppie[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
+
 // Powers of ten from 10^-16 to 10^22, each the double nearest to it.
 constexpr double potenzeDieci[39] = {1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7,
                                      1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,  1e2,  1e3,
@@ -215,15 +219,18 @@ char *scrivi(char *uscita, float valore, char decimale)
     int esponente = 0;
     if (!cifreVeloci(valore, n, esponente) && !cifreEsatte(assoluto, n, esponente))
         return lento(uscita, valore, decimale);
-    char cifre[7];
-    for (int i = 6; i >= 0; --i) {
-        cifre[i] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    }
-
+    // The seven digits two at a time; the trailing zeros dropped.
+    char cifre[16] = {};
+    cifre[0] = static_cast<char>('0' + n / 1000000);
+    const std::uint32_t resto = n % 1000000;
+    std::memcpy(cifre + 1, coppie + 2 * (resto / 10000), 2);
+    std::memcpy(cifre + 3, coppie + 2 * (resto / 100 % 100), 2);
+    std::memcpy(cifre + 5, coppie + 2 * (resto % 100), 2);
     int significative = 7;
     while (significative > 1 && cifre[significative - 1] == '0')
         --significative;
+    // Digits go out eight bytes at a time (the room scrivi asks for allows it), the pointer
+    // moving on by the count that stands.
     char *p = uscita;
     if (valore < 0.0f)
         *p++ = '-';
@@ -231,7 +238,7 @@ char *scrivi(char *uscita, float valore, char decimale)
         *p++ = cifre[0];
         if (significative > 1) {
             *p++ = decimale;
-            std::memcpy(p, cifre + 1, static_cast<std::size_t>(significative - 1));
+            std::memcpy(p, cifre + 1, 8);
             p += significative - 1;
         }
         *p++ = 'E';
@@ -243,11 +250,11 @@ char *scrivi(char *uscita, float valore, char decimale)
     }
     if (esponente >= 0) {
         const int intere = esponente + 1;
-        std::memcpy(p, cifre, static_cast<std::size_t>(intere));
+        std::memcpy(p, cifre, 8);
         p += intere;
         if (significative > intere) {
             *p++ = decimale;
-            std::memcpy(p, cifre + intere, static_cast<std::size_t>(significative - intere));
+            std::memcpy(p, cifre + intere, 8);
             p += significative - intere;
         }
         return p;
@@ -256,7 +263,7 @@ char *scrivi(char *uscita, float valore, char decimale)
     *p++ = decimale;
     for (int i = -1; i > esponente; --i)
         *p++ = '0';
-    std::memcpy(p, cifre, static_cast<std::size_t>(significative));
+    std::memcpy(p, cifre, 8);
     return p + significative;
 }
 

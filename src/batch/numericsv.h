@@ -18,11 +18,13 @@ Lettura leggi(std::string_view testo, char decimale, float &valore);
 // The same in double precision (coordinates).
 Lettura leggi(std::string_view testo, char decimale, double &valore);
 
-// Longest text scrivi() writes: "-1,234568E-45".
+// Longest text scrivi() writes: "-1,234568E-45", "-0,0001234567".
 inline constexpr int lunghezzaMassima = 16;
+// Room scrivi() needs at `uscita`: it may write past the text's end, within this.
+inline constexpr int spazioNecessario = 24;
 
 // Writes `valore` as numeri::mostra writes it in localePer(decimale) and returns the end.
-// `uscita` must have room for lunghezzaMassima characters.
+// `uscita` must have room for spazioNecessario characters.
 char *scrivi(char *uscita, float valore, char decimale);
 // An integer as numeri::mostraIntero writes it.
 char *scriviIntero(char *uscita, int valore);

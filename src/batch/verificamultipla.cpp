@@ -10,8 +10,10 @@
 #include <QSaveFile>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -31,6 +33,29 @@ constexpr std::size_t capacitaScrittura = std::size_t(1) << 20;
 
 using Orologio = std::chrono::steady_clock;
 
+// The first separator or line feed from `p`, eight bytes at a time: a byte equal to the one
+// sought turns to zero under XOR, and the lowest zero byte of a word is found exactly.
+const char *finoA(const char *p, const char *fine, char separatore)
+{
+    constexpr std::uint64_t uni = 0x0101010101010101ull;
+    constexpr std::uint64_t alti = 0x8080808080808080ull;
+    const std::uint64_t sep = uni * static_cast<unsigned char>(separatore);
+    const std::uint64_t lf = uni * static_cast<unsigned char>('\n');
+    while (fine - p >= 8) {
+        std::uint64_t parola = 0;
+        std::memcpy(&parola, p, 8);
+        const std::uint64_t a = parola ^ sep;
+        const std::uint64_t b = parola ^ lf;
+        const std::uint64_t zeri = ((a - uni) & ~a & alti) | ((b - uni) & ~b & alti);
+        if (zeri)
+            return p + (std::countr_zero(zeri) >> 3);
+        p += 8;
+    }
+    while (p < fine && *p != separatore && *p != '\n')
+        ++p;
+    return p;
+}
+
 // A field of a record: its content without the enclosing quotes.
 struct Campo
 {
@@ -39,6 +64,30 @@ struct Campo
     bool doppie = false; // holds "" for a quote
 
     std::string_view vista() const { return {inizio, static_cast<std::size_t>(fine - inizio)}; }
+};
+
+// A record's fields; the storage stays from one record to the next.
+class Campi
+{
+public:
+    void clear() { m_numero = 0; }
+    void push_back(const Campo &c)
+    {
+        if (m_numero == m_campi.size())
+            m_campi.push_back(c);
+        else
+            m_campi[m_numero] = c;
+        ++m_numero;
+    }
+    std::size_t size() const { return m_numero; }
+    const Campo &operator[](std::size_t i) const { return m_campi[i]; }
+    const Campo &front() const { return m_campi.front(); }
+    const Campo *begin() const { return m_campi.data(); }
+    const Campo *end() const { return m_campi.data() + m_numero; }
+
+private:
+    std::vector<Campo> m_campi;
+    std::size_t m_numero = 0;
 };
 
 // The records of a CSV file, read in chunks into one buffer. A record's fields point into it
@@ -97,7 +146,7 @@ public:
         }
     }
 
-    std::vector<Campo> campi;
+    Campi campi;
     const char *inizioRecord = nullptr;
     const char *fineRecord = nullptr; // without the line end
     qint64 riga = 0;                  // of the record's first line, from 1
@@ -206,9 +255,7 @@ private:
                 motivo = u"testo dopo le virgolette di chiusura di un campo"_s;
                 return Analisi::Malformato;
             }
-            const char *q = p;
-            while (q < fine && *q != sep && *q != '\n')
-                ++q;
+            const char *q = finoA(p, fine, sep);
             c.inizio = p;
             c.fine = q;
             if (q == fine) {
@@ -473,6 +520,34 @@ const Confronto *confrontoMostrato(const RisultatoVerifica &r)
     return primo;
 }
 
+// The texts of the values last written, by their bits: a town's buildings share heights and
+// frame types, its zones their grounds, so the same figures come back row after row.
+class MemoriaNumeri
+{
+public:
+    char *scrivi(char *uscita, float valore, char decimale)
+    {
+        const auto bit = std::bit_cast<std::uint32_t>(valore);
+        Voce &v = m_voci[(bit ^ (bit >> 13)) & (dimensione - 1)];
+        if (v.lunghezza == 0 || v.bit != bit) {
+            v.bit = bit;
+            v.lunghezza = static_cast<std::uint8_t>(numericsv::scrivi(v.testo, valore, decimale) - v.testo);
+        }
+        std::memcpy(uscita, v.testo, numericsv::lunghezzaMassima);
+        return uscita + v.lunghezza;
+    }
+
+private:
+    static constexpr std::size_t dimensione = 4096;
+    struct Voce
+    {
+        std::uint32_t bit = 0;
+        std::uint8_t lunghezza = 0;
+        char testo[numericsv::spazioNecessario];
+    };
+    std::vector<Voce> m_voci = std::vector<Voce>(dimensione);
+};
+
 // The values the output adds to a row, as bytes in the file's encoding.
 struct Risultato
 {
@@ -480,7 +555,7 @@ struct Risultato
     std::array<std::string_view, massimo> campi{};
     std::array<bool, massimo> numerico{};
     int numero = 0;
-    char spazio[massimo * numericsv::lunghezzaMassima];
+    char spazio[massimo * numericsv::lunghezzaMassima + numericsv::spazioNecessario];
     char *libero = spazio;
     std::string errore;
     Verdetto verdetto = Verdetto::NonDisponibile;
@@ -492,9 +567,9 @@ struct Risultato
         errore.clear();
         verdetto = Verdetto::NonDisponibile;
     }
-    void valore(float v, char decimale)
+    void valore(float v, MemoriaNumeri &memoria, char decimale)
     {
-        char *fine = numericsv::scrivi(libero, v, decimale);
+        char *fine = memoria.scrivi(libero, v, decimale);
         aggiungi({libero, static_cast<std::size_t>(fine - libero)}, true);
         libero = fine;
     }
@@ -549,6 +624,7 @@ private:
     std::string m_appoggio;
     std::string m_terminatore;
     Risultato m_risultato;
+    MemoriaNumeri m_numeri;
     bool m_primaFeature = true;
     std::string m_feature;
     Orologio::time_point m_inizio;
@@ -847,19 +923,19 @@ void Verificatore::verificaRiga()
         return;
     }
     const char dec = m_dialetto.decimale;
-    esito.valore(r.T1.valore, dec);
-    esito.valore(r.F1.valore, dec);
+    esito.valore(r.T1.valore, m_numeri, dec);
+    esito.valore(r.F1.valore, m_numeri, dec);
     const Confronto *mostrato = confrontoMostrato(r);
     if (mostrato) {
-        esito.valore(mostrato->terreno, dec);
+        esito.valore(mostrato->terreno, m_numeri, dec);
     } else if (r.variante == Variante::Normale) {
-        esito.valore(r.Ft.valore, dec);
+        esito.valore(r.Ft.valore, m_numeri, dec);
     } else {
         esito.aggiungi({}, true);
     }
-    esito.valore(r.categoria.vsEquivalente, dec);
+    esito.valore(r.categoria.vsEquivalente, m_numeri, dec);
     if (m_opzioni.norma == Norma::NTC2018)
-        esito.valore(r.categoria.profonditaH, dec);
+        esito.valore(r.categoria.profonditaH, m_numeri, dec);
     {
         char *p = esito.libero;
         for (const QChar c : r.categoria.chiave)
@@ -867,7 +943,7 @@ void Verificatore::verificaRiga()
         esito.aggiungi({esito.libero, static_cast<std::size_t>(p - esito.libero)});
         esito.libero = p;
     }
-    esito.valore(r.A.valore, dec);
+    esito.valore(r.A.valore, m_numeri, dec);
     if (mostrato) {
         if (!mostrato->errore.isEmpty()) {
             esito.aggiungi({}, true);
@@ -916,9 +992,19 @@ void Verificatore::scriviRiga()
     char *p = m_csv.spazio(grezzo + 2 * esito.errore.size() + 512);
     std::memcpy(p, m_lettore->inizioRecord, grezzo);
     p += grezzo;
+    // A number holds digits, its mark, a sign and "E": it needs quotes only where the mark is the
+    // separator. Numbers go out sixteen bytes at a time (the room taken above allows it).
+    const bool numeriNudi = m_dialetto.decimale != sep;
     for (int i = 0; i < esito.numero; ++i) {
         *p++ = sep;
-        p = scriviCampo(p, esito.campi[static_cast<std::size_t>(i)], sep);
+        const std::string_view campo = esito.campi[static_cast<std::size_t>(i)];
+        if (numeriNudi && esito.numerico[static_cast<std::size_t>(i)]) {
+            if (!campo.empty()) // in Risultato::spazio, which has room after its last number
+                std::memcpy(p, campo.data(), 16);
+            p += campo.size();
+        } else {
+            p = scriviCampo(p, campo, sep);
+        }
     }
     std::memcpy(p, m_terminatore.data(), m_terminatore.size());
     p += m_terminatore.size();

@@ -18,7 +18,7 @@ class TstNumericsv : public QObject
 private:
     static QString veloce(float v, char decimale)
     {
-        char testo[numericsv::lunghezzaMassima + 1];
+        char testo[numericsv::spazioNecessario];
         char *fine = numericsv::scrivi(testo, v, decimale);
         return QString::fromLatin1(testo, fine - testo);
     }
