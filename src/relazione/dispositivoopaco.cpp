@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 QColor suBianco(QColor colore, qreal opacita)
@@ -47,8 +50,10 @@ public:
     {
         const DirtyFlags f = stato.state();
         // The transform first: a clip is given in the coordinates in force when it is set.
-        if (f & DirtyTransform)
-            m_d.setWorldTransform(stato.transform() * m_base);
+        if (f & DirtyTransform) {
+            m_trasformazione = stato.transform();
+            m_d.setWorldTransform(m_trasformazione * m_base);
+        }
         if (f & DirtyOpacity) {
             m_opacita = stato.opacity();
             m_d.setPen(penna(m_penna));
@@ -102,7 +107,17 @@ public:
             break;
         }
     }
-    void drawTextItem(const QPointF &p, const QTextItem &testo) override { m_d.drawTextItem(p, testo); }
+    void drawTextItem(const QPointF &p, const QTextItem &testo) override
+    {
+        if (m_areaTesto) {
+            const QRectF r = m_trasformazione.mapRect(
+                QRectF(p.x(), p.y() - testo.ascent(), std::max(testo.width(), 1.0), testo.ascent() + testo.descent()));
+            const qreal mezzo = r.center().y();
+            if (mezzo < m_areaTesto->top() || mezzo > m_areaTesto->bottom())
+                return;
+        }
+        m_d.drawTextItem(p, testo);
+    }
     void drawPixmap(const QRectF &r, const QPixmap &pm, const QRectF &sr) override { m_d.drawPixmap(r, pm, sr); }
     void drawImage(const QRectF &r, const QImage &im, const QRectF &sr, Qt::ImageConversionFlags flags) override
     {
@@ -115,6 +130,8 @@ public:
 
     Type type() const override { return QPaintEngine::User; }
 
+    std::optional<QRectF> m_areaTesto;
+
 private:
     QPen penna(QPen p) const
     {
@@ -124,6 +141,7 @@ private:
 
     QPainter &m_d;
     QTransform m_base;
+    QTransform m_trasformazione;
     QPen m_penna;
     QBrush m_pennello;
     qreal m_opacita = 1.0;
@@ -136,6 +154,11 @@ DispositivoOpaco::DispositivoOpaco(QPainter &destinazione, const QSize &dimensio
 }
 
 DispositivoOpaco::~DispositivoOpaco() = default;
+
+void DispositivoOpaco::limitaTesto(const QRectF &area)
+{
+    m_motore->m_areaTesto = area;
+}
 
 QPaintEngine *DispositivoOpaco::paintEngine() const
 {

@@ -742,12 +742,17 @@ PdfComposto componiPdf(const DatiRelazione &dati)
         p.save();
         p.setClipRect(QRectF(0, 0, area.width(), altezzaPagina));
         p.translate(0, -vista.top());
-        QAbstractTextDocumentLayout::PaintContext contesto;
-        // A line that starts exactly at the page's end belongs to the next page: a clip a little
-        // inside the page keeps it from being drawn (invisibly, but as text) on both.
-        contesto.clip = vista.adjusted(0, 0.25, 0, -0.25);
-        contesto.palette.setColor(QPalette::Text, Qt::black);
-        documento.documentLayout()->draw(&p, contesto);
+        {
+            // Lines of the pages before and after, drawn by the layout but clipped away, would
+            // stay in the file as text: only what shows on this page is written.
+            DispositivoOpaco pagina(p, vista.toAlignedRect().size());
+            pagina.limitaTesto(vista);
+            QPainter q(&pagina);
+            QAbstractTextDocumentLayout::PaintContext contesto;
+            contesto.clip = vista;
+            contesto.palette.setColor(QPalette::Text, Qt::black);
+            documento.documentLayout()->draw(&q, contesto);
+        }
         p.restore();
         disegnaPiede(p, area, altezzaPagina, i + 1, pagine, programma, dati.locale);
     }

@@ -126,6 +126,7 @@ FrmPrincipale::FrmPrincipale(Ambiente &ambiente, QWidget *parent)
     setFont(fontControlli());
 
     creaToolbar();
+    creaMenuPdf();
     creaSelettoreNorma();
     auto *centro = new QWidget(this);
     setCentralWidget(centro);
@@ -493,6 +494,7 @@ QList<filedati::Voce> FrmPrincipale::vociAggiuntive() const
     if (norma() != Norma::NTC2008)
         voci.append({u"norma"_s, norma::chiave(norma())});
     voci += misurefile::voci(m_misure);
+    voci += progetto::voci(m_progetto);
     return voci;
 }
 
@@ -510,6 +512,7 @@ void FrmPrincipale::applicaVoci(const QList<filedati::Voce> &voci)
     const misurefile::Apertura aperte = misurefile::daVoci(voci);
     m_misure = aperte.misure;
     m_sesame = misurefile::sesame(m_misure);
+    m_progetto = progetto::daVoci(voci);
     if (m_finestraMisure)
         m_finestraMisure->setMisure(m_misure);
     if (!aperte.avviso.isEmpty()) {
@@ -622,6 +625,10 @@ void FrmPrincipale::Toolbar1_ButtonClick(QAction *pulsante)
         cmdGrafico_Click();
     else if (chiave == u"misure")
         cmdMisure_Click();
+    else if (chiave == u"pdf")
+        cmdPdf_Click();
+    else if (chiave == u"datiprogetto")
+        cmdDatiProgetto_Click();
     else if (chiave == u"esci")
         cmdEsci_Click();
     else if (chiave == u"relazione") {

@@ -6,6 +6,7 @@
 #include "imagelist.h"
 #include "ingressi.h"
 #include "misure.h"
+#include "progetto.h"
 #include "sesame.h"
 #include "uscite.h"
 
@@ -59,6 +60,8 @@ public:
     void cmdSalvaDati_Click();
     void cmdGrafico_Click();
     void cmdMisure_Click();
+    void cmdPdf_Click();          // Esporta relazione PDF…
+    void cmdDatiProgetto_Click(); // Dati del progetto…
     void cmdOpzioni_Click();
     void cmdTerreno_Click();
     void cmdEsci_Click();
@@ -122,6 +125,7 @@ private:
 
     void Form_Load();
     void creaToolbar();
+    void creaMenuPdf();
     void creaFabbricato(QWidget *centro);
     void creaTerreno(QWidget *centro);
     void creaPulsantiNascosti();
@@ -142,6 +146,8 @@ private:
     QPointer<FrmMisure> m_finestraMisure;
     Misure m_misure;
     std::optional<VerificaSesame> m_sesame;
+    DatiProgetto m_progetto;          // stored with the data file, printed in the PDF report
+    bool m_progettoOfferto = false;   // the project's dialog is offered on the first export
     QPointer<FrmAbout> m_about;
     QPointer<FrmRtfeditor> m_editor;
     ImageList ImageList1; // lithology pictures

@@ -33,21 +33,8 @@ DatiRelazione datiRelazione(const SorgenteRelazione &sorgente, const QDate &data
     }
     d.grafico = leggiDatiGrafico(ingressi);
     d.sesame = sorgente.sesame;
-    if (sorgente.curva) {
-        DatiHV hv;
-        hv.curva = sorgente.curva;
-        if (d.misure.f0)
-            hv.f0 = *d.misure.f0;
-        if (d.misure.sigmaF0)
-            hv.sigmaF = *d.misure.sigmaF0;
-        if (d.risultato.F1.ok() && d.risultato.F1.valore > 0.0f)
-            hv.edificio.append({u"F1"_s, d.risultato.F1.valore});
-        if (d.misure.f1Longitudinale)
-            hv.edificio.append({u"F long."_s, *d.misure.f1Longitudinale});
-        if (d.misure.f1Trasversale)
-            hv.edificio.append({u"F trasv."_s, *d.misure.f1Trasversale});
-        d.hv = hv;
-    }
+    if (sorgente.curvaHV && sorgente.curvaHV->curva)
+        d.hv = sorgente.curvaHV;
     if (sorgente.rapporto)
         d.rapporto = relazione::copiaRapporto(*sorgente.rapporto);
     d.data = data;

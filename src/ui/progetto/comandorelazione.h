@@ -1,6 +1,6 @@
 #pragma once
 
-#include "curvahv.h"
+#include "disegnohv.h"
 #include "progetto.h"
 #include "relazionepdf.h"
 #include "sesame.h"
@@ -15,15 +15,15 @@ class QTextDocument;
 class QWidget;
 
 // What a window hands to the PDF command: the inputs, the report as it stands, the project's
-// data (which the "Dati del progetto" dialog may change) and, when the measurements window has
-// one, the H/V curve with its SESAME check.
+// data (which the "Dati del progetto" dialog may change) and the H/V view as the chart window
+// draws it, with the SESAME check of its curve. Without a loaded curve the report has no H/V page.
 struct SorgenteRelazione
 {
     const Ingressi &ingressi;
     const QTextDocument *rapporto = nullptr; // the report box's or the editor's document
     DatiProgetto &progetto;
     bool &progettoOfferto; // the dialog is offered once, on the first export
-    std::optional<CurvaHV> curva = {};
+    std::optional<DatiHV> curvaHV = {};
     std::optional<VerificaSesame> sesame = {};
 };
 
