@@ -8,9 +8,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QTextTable>
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -45,6 +47,7 @@ enum class Kw : std::uint8_t {
     Plain, B, I, Ul, UlDotted, UlDash, UlDashDot, UlDashDotDot, UlWave, UlNone, Strike,
     F, Fs, Cf, Cb, Highlight, Super, Sub, NoSuperSub, V, Caps, SCaps,
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, PageBb, RtlPar, LtrPar,
+    Tx, TqR, TqC,
     Trowd, Cellx, ClBorder,
     FCharset, Cpg, Red, Green, Blue,
 };
@@ -95,7 +98,8 @@ constexpr Keyword kKeywords[] = {
     {"sn", Kw::SkipDest}, {"sp", Kw::SkipDest}, {"strike", Kw::Strike}, {"striked", Kw::Strike},
     {"stylesheet", Kw::SkipDest}, {"sub", Kw::Sub}, {"super", Kw::Super}, {"sv", Kw::SkipDest},
     {"tab", Kw::Tab}, {"tc", Kw::SkipDest}, {"template", Kw::SkipDest}, {"title", Kw::Title},
-    {"trowd", Kw::Trowd}, {"txe", Kw::SkipDest}, {"u", Kw::U}, {"uc", Kw::Uc}, {"ud", Kw::Ud},
+    {"tqc", Kw::TqC}, {"tqr", Kw::TqR}, {"trowd", Kw::Trowd}, {"tx", Kw::Tx},
+    {"txe", Kw::SkipDest}, {"u", Kw::U}, {"uc", Kw::Uc}, {"ud", Kw::Ud},
     {"ul", Kw::Ul}, {"uld", Kw::UlDotted}, {"uldash", Kw::UlDash}, {"uldashd", Kw::UlDashDot},
     {"uldashdd", Kw::UlDashDotDot}, {"uldb", Kw::Ul}, {"ulhwave", Kw::UlWave},
     {"ulldash", Kw::UlDash}, {"ulnone", Kw::UlNone}, {"ulth", Kw::Ul}, {"ulthd", Kw::UlDotted},
@@ -150,6 +154,16 @@ size_t qHash(const CharProps &c, size_t seed = 0)
 
 enum class Align : std::uint8_t { Left, Center, Right, Justify };
 
+struct TabStop {
+    int position = 0; // twips from the paragraph's left edge (its left indent not counted)
+    QTextOption::TabType type = QTextOption::LeftTab;
+
+    bool operator==(const TabStop &) const = default;
+};
+
+// More stops than a ruler can show are ignored.
+constexpr std::size_t kMaxTabStops = 32;
+
 struct ParaProps {
     int left = 0; // twips
     int right = 0;
@@ -162,6 +176,9 @@ struct ParaProps {
     bool inTable = false;
     bool pageBreakBefore = false;
     bool rtl = false;
+    std::array<TabStop, kMaxTabStops> tabs{};
+    std::uint8_t tabCount = 0;
+    QTextOption::TabType nextTabType = QTextOption::LeftTab; // set by \tqr and \tqc
 
     bool operator==(const ParaProps &) const = default;
 };
@@ -282,9 +299,36 @@ public:
         }
         if (p.rtl)
             f.setLayoutDirection(Qt::RightToLeft);
+        if (const QList<QTextOption::Tab> stops = tabStops(p); !stops.isEmpty())
+            f.setTabPositions(stops);
         if (pageBreak || p.pageBreakBefore)
             f.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         return f;
+    }
+
+    // Qt measures tab stops from where a line starts, RTF from the paragraph's edge: they are
+    // placed for the first line, the one a list marker and its tab are on. A paragraph whose
+    // first line hangs out to the left has a stop at its left indent, so that the tab after
+    // a list marker takes the text there; explicit stops before it come first.
+    static QList<QTextOption::Tab> tabStops(const ParaProps &p)
+    {
+        const int lineStart = p.left + p.first;
+        QList<QTextOption::Tab> stops;
+        for (std::size_t i = 0; i < p.tabCount; ++i) {
+            const int relative = p.tabs[i].position - lineStart;
+            if (relative > 0)
+                stops.append(QTextOption::Tab(relative / kTwipsPerPixel, p.tabs[i].type));
+        }
+        if (p.first < 0)
+            stops.append(QTextOption::Tab(-p.first / kTwipsPerPixel, QTextOption::LeftTab));
+        std::stable_sort(stops.begin(), stops.end(),
+                         [](const QTextOption::Tab &a, const QTextOption::Tab &b) { return a.position < b.position; });
+        stops.erase(std::unique(stops.begin(), stops.end(),
+                                [](const QTextOption::Tab &a, const QTextOption::Tab &b) {
+                                    return std::abs(a.position - b.position) < 0.01;
+                                }),
+                    stops.end());
+        return stops;
     }
 
 private:
@@ -1087,6 +1131,17 @@ void Parser::handleWord(const Token &t)
         break;
     case Kw::LtrPar:
         s.para.rtl = false;
+        break;
+    case Kw::TqR:
+        s.para.nextTabType = QTextOption::RightTab;
+        break;
+    case Kw::TqC:
+        s.para.nextTabType = QTextOption::CenterTab;
+        break;
+    case Kw::Tx:
+        if (t.hasParam && s.para.tabCount < kMaxTabStops)
+            s.para.tabs[s.para.tabCount++] = {clampTwips(p), s.para.nextTabType};
+        s.para.nextTabType = QTextOption::LeftTab;
         break;
     case Kw::Trowd:
         m_rowDefs = RowDefs();

@@ -427,6 +427,15 @@ private:
         default:
             break;
         }
+        // Qt counts tab stops from where the first line starts, RTF from the paragraph's edge.
+        const int lineStart = toTwips(left) + toTwips(bf.textIndent());
+        for (const QTextOption::Tab &tab : bf.tabPositions()) {
+            if (tab.type == QTextOption::RightTab)
+                m_out.word("tqr");
+            else if (tab.type == QTextOption::CenterTab)
+                m_out.word("tqc");
+            m_out.word("tx", lineStart + toTwips(tab.position));
+        }
         if ((bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) || m_breakNext)
             m_out.word("pagebb");
         m_breakNext = (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter) != 0;

@@ -42,6 +42,8 @@ private slots:
     void charFormat();
     void blockFormat_data();
     void blockFormat();
+    void tabStops_data();
+    void tabStops();
     void pageBreakStartsNextParagraph();
     void documentWithoutFontsKeepsDefaultFont();
     void metadata();
@@ -328,6 +330,57 @@ void TestRtfReader::blockFormat()
     } else {
         QCOMPARE(f.lineHeightType(), int(QTextBlockFormat::SingleHeight));
     }
+}
+
+void TestRtfReader::tabStops_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QList<double>>("stops"); // pixels from where the first line starts
+    QTest::addColumn<QList<int>>("types");    // QTextOption::TabType of each
+
+    const QList<int> left{QTextOption::LeftTab};
+    QTest::newRow("none") << R"({\rtf1 a\tab b})"_ba << QList<double>{} << QList<int>{};
+    // Where the first line hangs out, its tab goes to the left indent.
+    QTest::newRow("hanging indent") << R"({\rtf1\li720\fi-360 a\tab b})"_ba << QList<double>{24} << left;
+    QTest::newRow("hanging from the edge") << R"({\rtf1\li360\fi-360 a\tab b})"_ba << QList<double>{24} << left;
+    QTest::newRow("first-line indent has no stop") << R"({\rtf1\li720\fi360 a\tab b})"_ba << QList<double>{}
+                                                   << QList<int>{};
+    // Explicit stops count from the paragraph's edge, Qt's from the line's start.
+    QTest::newRow("explicit stop") << R"({\rtf1\li720\tx2160 a\tab b})"_ba << QList<double>{96} << left;
+    QTest::newRow("explicit stop at the left indent is one stop")
+        << R"({\rtf1\li720\fi-360\tx720 a\tab b})"_ba << QList<double>{24} << left;
+    QTest::newRow("explicit stop before the left indent comes first")
+        << R"({\rtf1\li1440\fi-1080\tx720 a\tab b})"_ba << QList<double>{24, 72}
+        << QList<int>{QTextOption::LeftTab, QTextOption::LeftTab};
+    QTest::newRow("stop behind the line's start is dropped") << R"({\rtf1\li1440\tx720 a\tab b})"_ba
+                                                             << QList<double>{} << QList<int>{};
+    QTest::newRow("right and centre stops") << R"({\rtf1\tqr\tx1440\tqc\tx2880\tx4320 a})"_ba
+                                            << QList<double>{96, 192, 288}
+                                            << QList<int>{QTextOption::RightTab, QTextOption::CenterTab,
+                                                          QTextOption::LeftTab};
+    QTest::newRow("\\pard clears the stops") << R"({\rtf1\tx1440 a\par\pard b})"_ba << QList<double>{}
+                                              << QList<int>{};
+    QTest::newRow("a list label's \\pard keeps them") << R"({\rtf1\li720\fi-360{\listtext\pard\'b7\tab}b})"_ba
+                                                       << QList<double>{24} << left;
+}
+
+void TestRtfReader::tabStops()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QList<double>, stops);
+    QFETCH(QList<int>, types);
+
+    QTextDocument doc;
+    QVERIFY(rtf::fromRtf(&doc, rtf));
+    const QList<QTextOption::Tab> tabs = doc.lastBlock().blockFormat().tabPositions();
+    QList<double> positions;
+    QList<int> kinds;
+    for (const QTextOption::Tab &tab : tabs) {
+        positions << tab.position;
+        kinds << int(tab.type);
+    }
+    QCOMPARE(positions, stops);
+    QCOMPARE(kinds, types);
 }
 
 void TestRtfReader::pageBreakStartsNextParagraph()

@@ -82,9 +82,27 @@ QString difference(const QTextDocument &a, const QTextDocument &b)
             || !near(fx.textIndent(), fy.textIndent()) || !near(fx.topMargin(), fy.topMargin())
             || !near(fx.bottomMargin(), fy.bottomMargin()))
             return u"margins"_s + where;
-        if ((fx.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-            != (fy.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        // A break after a paragraph is the same page as one before the next.
+        const auto pageStarts = [](const QTextBlock &block) {
+            return (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                || (block.previous().isValid()
+                    && (block.previous().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter));
+        };
+        if (pageStarts(x) != pageStarts(y))
             return u"page break"_s + where;
+        // A hanging first line has its stop at the left indent, given or not.
+        const auto stops = [](const QTextBlockFormat &f) {
+            QStringList list;
+            for (const QTextOption::Tab &tab : f.tabPositions())
+                list << u"%1/%2"_s.arg(std::lround(tab.position * 15)).arg(int(tab.type));
+            const QString hanging = u"%1/0"_s.arg(std::lround(-f.textIndent() * 15));
+            if (f.textIndent() < 0 && !list.contains(hanging))
+                list << hanging;
+            list.sort();
+            return list.join(u' ');
+        };
+        if (stops(fx) != stops(fy))
+            return u"tab stops "_s + stops(fx) + u" / "_s + stops(fy) + where;
         if ((QTextCursor(x).currentTable() == nullptr) != (QTextCursor(y).currentTable() == nullptr))
             return u"table"_s + where;
         QList<Shown> sx;
@@ -173,6 +191,24 @@ void paragraphs(QTextDocument &doc)
     c.insertBlock(QTextBlockFormat());
     c.insertBlock();
     c.insertText(u"dopo due righe vuote"_s);
+    bf = {};
+    bf.setLeftMargin(48);
+    bf.setTextIndent(-24);
+    bf.setTabPositions({QTextOption::Tab(24, QTextOption::LeftTab), QTextOption::Tab(200, QTextOption::RightTab),
+                        QTextOption::Tab(300, QTextOption::CenterTab)});
+    c.insertBlock(bf);
+    c.insertText(u"1.\tvoce\tdestra\tcentro"_s);
+}
+
+void pageBreakAfter(QTextDocument &doc)
+{
+    QTextCursor c(&doc);
+    QTextBlockFormat bf;
+    bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+    c.setBlockFormat(bf);
+    c.insertText(u"fine della pagina"_s);
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(u"pagina nuova"_s);
 }
 
 void specialText(QTextDocument &doc)
@@ -327,6 +363,7 @@ void TestRtfWriter::roundTrip_data()
     QTest::newRow("paragraphs") << Builder(paragraphs);
     QTest::newRow("special characters") << Builder(specialText);
     QTest::newRow("table") << Builder(table);
+    QTest::newRow("page break after a paragraph") << Builder(pageBreakAfter);
     QTest::newRow("empty document") << Builder([](QTextDocument &) {});
 }
 
