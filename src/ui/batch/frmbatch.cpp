@@ -194,30 +194,26 @@ void FrmBatch::cmdSfogliaIngresso_Click()
 
 void FrmBatch::cmdSfogliaUscita_Click()
 {
-    Dialoghi &dialoghi = m_ambiente.dialoghi;
-    RichiestaFile richiesta;
-    richiesta.titolo = u"Salva i risultati"_s;
-    richiesta.cartella = dialoghi.cartellaRecente(categoriaFile);
-    richiesta.nomeProposto = QFileInfo(m_txtUscita->text()).fileName();
-    richiesta.filtri = QStringList{u"File CSV (*.csv)"_s};
-    richiesta.categoria = categoriaFile;
-    const RispostaFile risposta = dialoghi.salvaFile(this, richiesta);
-    if (!risposta.percorso.isEmpty())
-        m_txtUscita->setText(QDir::toNativeSeparators(risposta.percorso));
+    scegliDoveSalvare(m_txtUscita, u"Salva i risultati"_s, {u"File CSV (*.csv)"_s});
 }
 
 void FrmBatch::cmdSfogliaGeojson_Click()
 {
+    scegliDoveSalvare(m_txtGeojson, u"Salva i punti in GeoJSON"_s, {u"GeoJSON (*.geojson *.json)"_s});
+}
+
+void FrmBatch::scegliDoveSalvare(QLineEdit *campo, const QString &titolo, const QStringList &filtri)
+{
     Dialoghi &dialoghi = m_ambiente.dialoghi;
     RichiestaFile richiesta;
-    richiesta.titolo = u"Salva i punti in GeoJSON"_s;
+    richiesta.titolo = titolo;
     richiesta.cartella = dialoghi.cartellaRecente(categoriaFile);
-    richiesta.nomeProposto = QFileInfo(m_txtGeojson->text()).fileName();
-    richiesta.filtri = QStringList{u"GeoJSON (*.geojson *.json)"_s};
+    richiesta.nomeProposto = QFileInfo(campo->text()).fileName();
+    richiesta.filtri = filtri;
     richiesta.categoria = categoriaFile;
     const RispostaFile risposta = dialoghi.salvaFile(this, richiesta);
     if (!risposta.percorso.isEmpty())
-        m_txtGeojson->setText(QDir::toNativeSeparators(risposta.percorso));
+        campo->setText(QDir::toNativeSeparators(risposta.percorso));
 }
 
 void FrmBatch::errore(const QString &testo)

@@ -50,6 +50,7 @@ protected:
     void showEvent(QShowEvent *evento) override;
 
 private:
+    void scegliDoveSalvare(QLineEdit *campo, const QString &titolo, const QStringList &filtri);
     void avanzamento(const batch::Avanzamento &a);
     void fine();
     void abilita();
