@@ -7,6 +7,7 @@
 #include "filtronumerico.h"
 #include "finestre.h"
 #include "frmabout.h"
+#include "frmbatch.h"
 #include "frmgrafico.h"
 #include "frmmisure.h"
 #include "misurefile.h"
@@ -553,6 +554,11 @@ std::optional<DatiHV> FrmPrincipale::datiCurvaHV() const
     return dati;
 }
 
+void FrmPrincipale::cmdVerificaMultipla_Click()
+{
+    mostraFinestra(m_verificaMultipla, m_ambiente.finestre, [this] { return new FrmBatch(m_ambiente); });
+}
+
 void FrmPrincipale::cmdMisure_Click()
 {
     mostraFinestra(m_finestraMisure, m_ambiente.finestre, [this] {
@@ -625,6 +631,8 @@ void FrmPrincipale::Toolbar1_ButtonClick(QAction *pulsante)
         cmdGrafico_Click();
     else if (chiave == u"misure")
         cmdMisure_Click();
+    else if (chiave == u"multipla")
+        cmdVerificaMultipla_Click();
     else if (chiave == u"pdf")
         cmdPdf_Click();
     else if (chiave == u"datiprogetto")

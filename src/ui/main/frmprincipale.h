@@ -17,6 +17,7 @@
 
 class BarraStato;
 class FrmAbout;
+class FrmBatch;
 class FrmGrafico;
 class FrmMisure;
 class FrmOpzioni;
@@ -60,6 +61,7 @@ public:
     void cmdSalvaDati_Click();
     void cmdGrafico_Click();
     void cmdMisure_Click();
+    void cmdVerificaMultipla_Click();
     void cmdPdf_Click();          // Esporta relazione PDF…
     void cmdDatiProgetto_Click(); // Dati del progetto…
     void cmdOpzioni_Click();
@@ -144,6 +146,7 @@ private:
     QPointer<FrmOpzioni> m_opzioni;
     QPointer<FrmGrafico> m_grafico;
     QPointer<FrmMisure> m_finestraMisure;
+    QPointer<FrmBatch> m_verificaMultipla;
     Misure m_misure;
     std::optional<VerificaSesame> m_sesame;
     DatiProgetto m_progetto;          // stored with the data file, printed in the PDF report

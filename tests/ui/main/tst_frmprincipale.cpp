@@ -157,10 +157,21 @@ void TestFrmPrincipale::toolbar()
             continue; // a control placed on the bar, not a button
         voci << (azione->isSeparator() ? u"|"_s : azione->objectName() + u":"_s + azione->text());
     }
-    QCOMPARE(voci, (QStringList{u"apri:Apri"_s, u"salva:Salva"_s, u"|"_s, u"grafico:Grafico"_s,
-                                u"relazione:Relazione"_s, u"|"_s, u"aiuto:Aiuto"_s, u"info:Info"_s, u"|"_s,
-                                u"esci:Esci"_s}));
+    QCOMPARE(voci, (QStringList{u"apri:Apri"_s, u"salva:Salva"_s, u"|"_s, u"grafico:Grafico"_s, u"misure:Misure"_s,
+                                u"relazione:Relazione"_s, u"pdf:PDF"_s, u"multipla:Multipla"_s, u"|"_s,
+                                u"aiuto:Aiuto"_s, u"info:Info"_s, u"|"_s, u"esci:Esci"_s}));
     QCOMPARE(barra->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    // The rule set's selector sits on the bar, with its label.
+    QVERIFY(barra->findChild<QComboBox *>(u"cmbNorma"_s));
+
+    // The new windows open from their buttons, one each however often they are asked for.
+    for (const auto &[chiave, finestra] : {std::pair{u"misure"_s, u"frmMisure"_s}, std::pair{u"multipla"_s, u"frmBatch"_s}}) {
+        const qsizetype prima = f.finestre.elenco().size();
+        barra->findChild<QAction *>(chiave)->trigger();
+        barra->findChild<QAction *>(chiave)->trigger();
+        QCOMPARE(f.finestre.elenco().size(), prima + 1);
+        QCOMPARE(f.finestre.elenco().last()->objectName(), finestra);
+    }
 
     // Keys are compared exactly: a key in other letter case does nothing.
     QAction estranea(u"Aiuto"_s);
