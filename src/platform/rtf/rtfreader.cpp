@@ -637,6 +637,15 @@ private:
     enum class BytesKind : std::uint8_t { Raw, Hex };
 
     State &st() { return m_stack.back(); }
+    // The paragraph's properties as the builder sees them: in a table too within a row that
+    // began without \intbl.
+    ParaProps para() const
+    {
+        ParaProps p = m_stack.back().para;
+        if (m_rowWithoutInTbl)
+            p.inTable = true;
+        return p;
+    }
     bool inBody() const
     {
         const Dest d = m_stack.back().dest;
@@ -666,6 +675,7 @@ private:
     Builder m_builder;
     std::vector<State> m_stack;
     RowDefs m_rowDefs;
+    bool m_rowWithoutInTbl = false; // after \trowd outside a table, until \row
 
     QByteArray m_bytes; // text bytes waiting to be decoded together
     BytesKind m_bytesKind = BytesKind::Raw;
@@ -702,7 +712,7 @@ void Parser::run()
             flushBytes();
             flushSurrogate();
             if (!m_stack.empty())
-                m_builder.finish(st().para, st().chr);
+                m_builder.finish(para(), st().chr);
             return;
         case TokenType::GroupStart:
             flushBytes();
@@ -721,7 +731,7 @@ void Parser::run()
             if (m_stack.size() == 1) {
                 // The document's closing brace: whatever follows is not part of it.
                 flushSurrogate();
-                m_builder.finish(st().para, st().chr);
+                m_builder.finish(para(), st().chr);
                 return;
             }
             groupEnd();
@@ -801,7 +811,7 @@ void Parser::handleWord(const Token &t)
 
     if (starred && kw != Kw::Ud && canSkip) {
         if (kw == Kw::NestTableProps && inBody())
-            m_builder.endParagraph(s.para, s.chr); // ends a nested row: keep its cells apart
+            m_builder.endParagraph(para(), s.chr); // ends a nested row: keep its cells apart
         skipDestination();
         return;
     }
@@ -936,29 +946,30 @@ void Parser::handleWord(const Token &t)
     case Kw::Sect:
         if (inBody()) {
             flushSurrogate();
-            m_builder.endParagraph(s.para, s.chr);
+            m_builder.endParagraph(para(), s.chr);
         }
         break;
     case Kw::Page:
         if (inBody()) {
             flushSurrogate();
-            m_builder.endParagraph(s.para, s.chr, !s.para.inTable);
+            m_builder.endParagraph(para(), s.chr, !para().inTable);
         }
         break;
     case Kw::NestRow:
         if (inBody())
-            m_builder.endParagraph(s.para, s.chr);
+            m_builder.endParagraph(para(), s.chr);
         break;
     case Kw::Cell:
         if (inBody()) {
             flushSurrogate();
-            m_builder.endCell(s.para, s.chr);
+            m_builder.endCell(para(), s.chr);
         }
         break;
     case Kw::Row:
         if (inBody()) {
             flushSurrogate();
             m_builder.endRow(m_rowDefs);
+            m_rowWithoutInTbl = false;
         }
         break;
     case Kw::Line:
@@ -1145,6 +1156,10 @@ void Parser::handleWord(const Token &t)
         break;
     case Kw::Trowd:
         m_rowDefs = RowDefs();
+        // Some writers leave \intbl out: a row definition outside a table starts a row all
+        // the same, up to its \row.
+        if (inBody() && !s.para.inTable)
+            m_rowWithoutInTbl = true;
         break;
     case Kw::Cellx:
         if (m_rowDefs.cellx.size() < kMaxCellBoundaries)
@@ -1165,7 +1180,7 @@ void Parser::handleSymbol(char s)
     case '\n':
         if (inBody()) {
             flushSurrogate();
-            m_builder.endParagraph(st().para, st().chr);
+            m_builder.endParagraph(para(), st().chr);
         }
         break;
     case '~':
@@ -1353,7 +1368,7 @@ void Parser::sink(QStringView s)
     case Dest::Body:
     case Dest::ListText:
         if (!state.chr.hidden)
-            m_builder.appendText(s, state.chr, state.para);
+            m_builder.appendText(s, state.chr, para());
         return;
     case Dest::FontTable:
         for (const QChar c : s) {

@@ -51,6 +51,8 @@ private slots:
     void errors();
     void replacesContentAndClearsUndo();
     void tables();
+    void tablesWithoutInTbl_data();
+    void tablesWithoutInTbl();
     void wideOrRaggedRowsBecomeText();
     void listsKeepTheirLabelOnce();
 };
@@ -520,6 +522,56 @@ before\par
     QCOMPARE(t->cellAt(1, 0).lastCursorPosition().block().text(), u"sabbioso"_s);
     QCOMPARE(tables.last()->rows(), 1);
     QCOMPARE(tables.last()->columns(), 1);
+}
+
+void TestRtfReader::tablesWithoutInTbl_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("cells"); // row by row; "|" ends a row
+    QTest::addColumn<QString>("text");      // everything, paragraph by paragraph
+
+    QTest::newRow("rows of plain cells") << R"({\rtf1 prima\par
+\trowd\cellx1440\cellx2880 A1\cell B1\cell\row
+\trowd\cellx1440\cellx2880 A2\cell B2\cell\row
+\pard dopo})"_ba << QStringList{u"A1"_s, u"B1"_s, u"|"_s, u"A2"_s, u"B2"_s, u"|"_s}
+                                         << u"prima\nA1\nB1\nA2\nB2\ndopo"_s;
+    QTest::newRow("text after the last row without \\pard") << R"({\rtf1\trowd\cellx1440\cellx2880 A1\cell B1\cell\row dopo})"_ba
+                                                              << QStringList{u"A1"_s, u"B1"_s, u"|"_s}
+                                                              << u"A1\nB1\ndopo"_s;
+    QTest::newRow("\\pard within the row") << R"({\rtf1\trowd\cellx1440\cellx2880\pard\qc A1\cell\pard B1\cell\row})"_ba
+                                            << QStringList{u"A1"_s, u"B1"_s, u"|"_s} << u"A1\nB1"_s;
+    QTest::newRow("paragraphs in a cell") << R"({\rtf1\trowd\cellx2880 uno\par due\cell\row})"_ba
+                                          << QStringList{u"uno\ndue"_s, u"|"_s} << u"uno\ndue"_s;
+    QTest::newRow("a row never ended keeps its text") << R"({\rtf1\trowd\cellx1440\cellx2880 A1\cell B1})"_ba
+                                                      << QStringList{u"A1"_s, u"B1"_s, u"|"_s} << u"A1\nB1"_s;
+}
+
+// A row defined by \trowd is a table row even when its paragraphs lack \intbl.
+void TestRtfReader::tablesWithoutInTbl()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, text);
+
+    QTextDocument doc;
+    QVERIFY(rtf::fromRtf(&doc, rtf));
+    QCOMPARE(rtftest::blockText(doc), text);
+    const QList<QTextFrame *> frames = doc.rootFrame()->childFrames();
+    QCOMPARE(frames.size(), 1);
+    const auto *table = qobject_cast<QTextTable *>(frames.first());
+    QVERIFY(table);
+    QStringList found;
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            QStringList paragraphs;
+            for (auto it = cell.begin(); !it.atEnd(); ++it)
+                paragraphs << it.currentBlock().text();
+            found << paragraphs.join(u'\n');
+        }
+        found << u"|"_s;
+    }
+    QCOMPARE(found, cells);
 }
 
 void TestRtfReader::wideOrRaggedRowsBecomeText()
