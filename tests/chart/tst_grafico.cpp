@@ -4,6 +4,7 @@
 #include "finestre.h"
 #include "frmgrafico.h"
 #include "ingressiprova.h"
+#include "posizioneprova.h"
 #include "twips.h"
 
 #include <QDir>
@@ -404,17 +405,8 @@ void TestGrafico::aspetto()
 
     // Centred where it fits; where it does not (at 200 % the offscreen screen is 400 x 300), at
     // the available area's edge, so that the title bar stays in reach.
-    const QRect disponibile = finestra->screen()->availableGeometry();
-    const QRect esterno = finestra->frameGeometry();
-    const QPoint scostamento = esterno.center() - disponibile.center();
-    if (esterno.width() < disponibile.width())
-        QVERIFY2(qAbs(scostamento.x()) <= 10, qPrintable(QString::number(scostamento.x())));
-    else
-        QCOMPARE(esterno.left(), disponibile.left());
-    if (esterno.height() + 40 < disponibile.height())
-        QVERIFY2(qAbs(scostamento.y()) <= 20, qPrintable(QString::number(scostamento.y())));
-    else if (esterno.height() > disponibile.height())
-        QCOMPARE(esterno.top(), disponibile.top());
+    const QString problema = fuoriPosto(finestra->frameGeometry(), finestra->screen()->availableGeometry());
+    QVERIFY2(problema.isEmpty(), qPrintable(problema));
     delete finestra.data();
 }
 

@@ -1,4 +1,5 @@
 #include "finestre.h"
+#include "posizioneprova.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -130,16 +131,12 @@ void TestFinestre::posizioneSulloSchermo()
     finestra.resize(qRound(disponibile.width() * larghezza), qRound(disponibile.height() * altezza));
     centraSulloSchermo(&finestra);
 
-    QVERIFY2(disponibile.contains(finestra.pos()), qPrintable(u"%1,%2"_s.arg(finestra.x()).arg(finestra.y())));
-    // Along a side where it fits, the gaps on both sides differ by no more than the frame.
-    const QPoint centro = finestra.geometry().center() - disponibile.center();
-    if (larghezza < 1.0)
-        QVERIFY2(qAbs(centro.x()) <= 10, qPrintable(QString::number(centro.x())));
-    else
+    const QString problema = fuoriPosto(finestra.frameGeometry(), disponibile);
+    QVERIFY2(problema.isEmpty(), qPrintable(problema));
+    // Where it does not fit, the edge: not merely somewhere on the screen.
+    if (larghezza >= 1.0)
         QCOMPARE(finestra.x(), disponibile.x());
-    if (altezza < 0.9)
-        QVERIFY2(qAbs(centro.y()) <= 20, qPrintable(QString::number(centro.y())));
-    else
+    if (altezza >= 1.0)
         QCOMPARE(finestra.y(), disponibile.y());
 }
 

@@ -8,6 +8,7 @@
 #include "richtextbox.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
@@ -70,5 +71,15 @@ struct FinestraProva
         QTest::keyClick(controllo, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(controllo, Qt::Key_Delete);
         QTest::keyClicks(controllo, testo);
+    }
+
+    // Replaces the whole text by pasting it from the clipboard (Ctrl+A, Ctrl+V): no key filter
+    // sees the characters.
+    static void incolla(QWidget *controllo, const QString &testo)
+    {
+        QGuiApplication::clipboard()->setText(testo);
+        controllo->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(controllo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(controllo, Qt::Key_V, Qt::ControlModifier);
     }
 };

@@ -4,7 +4,6 @@
 #include "ingressiprova.h"
 #include "numeri.h"
 
-#include <QClipboard>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -296,13 +295,10 @@ void TestFrmOpzioni::separatoreDecimale()
     QVERIFY(dialogo);
     QVERIFY(QTest::qWaitForWindowActive(dialogo));
     QComboBox *box = cmbC1(dialogo);
-    if (tasti == u"^V") {
-        QGuiApplication::clipboard()->setText(u"0,0"_s + u"6"_s.repeated(40));
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    } else {
+    if (tasti == u"^V")
+        FinestraProva::incolla(box, u"0,0"_s + u"6"_s.repeated(40));
+    else
         FinestraProva::digita(box, tasti);
-    }
     QCOMPARE(box->currentText(), atteso);
     premiApplica(dialogo);
     QCOMPARE(f.stato.C1, c1);

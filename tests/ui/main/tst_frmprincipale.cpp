@@ -3,9 +3,9 @@
 #include "catalogo.h"
 #include "numeri.h"
 #include "picturebox.h"
+#include "posizioneprova.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QLocale>
 #include <QPushButton>
@@ -358,14 +358,10 @@ void TestFrmPrincipale::lunghezzaMassima()
     QVERIFY(f.attiva());
     auto *controllo = f.controllo<QWidget>(campo);
     const QString lungo = u"1234567890"_s.repeated(4);
-    if (incolla) {
-        QGuiApplication::clipboard()->setText(lungo);
-        controllo->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(controllo, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(controllo, Qt::Key_V, Qt::ControlModifier);
-    } else {
+    if (incolla)
+        FinestraProva::incolla(controllo, lungo);
+    else
         FinestraProva::digita(controllo, lungo);
-    }
     QCOMPARE(FinestraProva::campoDi(controllo)->text(), lungo.left(32));
 }
 
@@ -738,14 +734,10 @@ void TestFrmPrincipale::calcoloFallitoResta()
     QVERIFY(f.attiva());
     auto *controllo = f.controllo<QWidget>(campo);
     const auto scrivi = [&](const QString &testo) {
-        if (incolla) {
-            QGuiApplication::clipboard()->setText(testo);
-            controllo->setFocus(Qt::MouseFocusReason);
-            QTest::keyClick(controllo, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(controllo, Qt::Key_V, Qt::ControlModifier);
-        } else {
+        if (incolla)
+            FinestraProva::incolla(controllo, testo);
+        else
             FinestraProva::digita(controllo, testo);
-        }
         // The depth box takes its text on Enter; a velocity field at every change.
         if (qobject_cast<QComboBox *>(controllo))
             QTest::keyClick(controllo, Qt::Key_Return);
@@ -894,19 +886,8 @@ void TestFrmPrincipale::finestreSulloSchermo()
     QWidget *finestra = f.finestre.elenco().last();
     QVERIFY(finestra->isVisible());
 
-    const QRect disponibile = finestra->screen()->availableGeometry();
-    const QRect esterno = finestra->frameGeometry();
-    QVERIFY2(disponibile.contains(esterno.topLeft()),
-             qPrintable(u"%1 at %2,%3 on %4x%5"_s.arg(finestra->objectName()).arg(esterno.x()).arg(esterno.y())
-                            .arg(disponibile.width()).arg(disponibile.height())));
-    if (esterno.width() < disponibile.width())
-        QVERIFY(qAbs(esterno.center().x() - disponibile.center().x()) <= 10);
-    else
-        QCOMPARE(esterno.left(), disponibile.left());
-    if (esterno.height() + 40 < disponibile.height())
-        QVERIFY(qAbs(esterno.center().y() - disponibile.center().y()) <= 20);
-    else if (esterno.height() > disponibile.height())
-        QCOMPARE(esterno.top(), disponibile.top());
+    const QString problema = fuoriPosto(finestra->frameGeometry(), finestra->screen()->availableGeometry());
+    QVERIFY2(problema.isEmpty(), qPrintable(finestra->objectName() + u" "_s + problema));
 }
 
 QTEST_MAIN(TestFrmPrincipale)
