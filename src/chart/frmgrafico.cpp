@@ -20,8 +20,10 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QSvgGenerator>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -88,6 +90,28 @@ QString scriviImmagine(const QImage &immagine, const QString &percorso)
         return scrittore.errorString();
 
     return scriviFileSicuro(percorso, codificata).value_or(QString());
+}
+
+// The view as an SVG drawing of its logical size, made of vectors by the same render function
+// as the screen, written through the safe write.
+QString scriviSvg(const QSize &dimensione, const std::function<void(QPainter &)> &disegna, const QString &titolo,
+                  const QString &percorso)
+{
+    QByteArray svg;
+    QBuffer memoria(&svg);
+    memoria.open(QIODevice::WriteOnly);
+    QSvgGenerator generatore;
+    generatore.setOutputDevice(&memoria);
+    generatore.setSize(dimensione);
+    generatore.setViewBox(QRect(QPoint(0, 0), dimensione));
+    generatore.setTitle(titolo);
+    QPainter p;
+    if (!p.begin(&generatore))
+        return u"impossibile creare il disegno SVG"_s;
+    p.fillRect(QRect(QPoint(0, 0), dimensione), Qt::white);
+    disegna(p);
+    p.end();
+    return scriviFileSicuro(percorso, svg).value_or(QString());
 }
 
 } // namespace
@@ -180,20 +204,38 @@ void FrmGrafico::mnuEsporta_Click()
     richiesta.titolo = u"Esporta grafico"_s;
     richiesta.cartella = dialoghi.cartellaRecente();
     richiesta.nomeProposto = u"grafico_risonanza1.bmp"_s;
-    richiesta.filtri = QStringList{u"esporta grafico (*.bmp)"_s, u"PNG (*.png)"_s};
+    richiesta.filtri = QStringList{u"esporta grafico (*.bmp)"_s, u"PNG (*.png)"_s, u"SVG (*.svg)"_s};
     richiesta.chiediSovrascrittura = true;
     const RispostaFile risposta = dialoghi.salvaFile(this, richiesta);
     if (risposta.percorso.isEmpty())
         return;
 
-    QImage daScrivere = immagine();
-    if (curvaHVMostrata()) {
-        daScrivere = QImage(m_vistaHV->size(), QImage::Format_RGB32);
-        daScrivere.fill(Qt::white);
-        QPainter p(&daScrivere);
-        disegnaCurvaHV(p, QRectF(daScrivere.rect()), m_vistaHV->dati(), m_vistaHV->stile());
+    const QString suffisso = QFileInfo(risposta.percorso).suffix().toLower();
+    const bool hv = curvaHVMostrata();
+    const QSize dimensione = hv ? m_vistaHV->size() : immagine().size();
+    const auto disegna = [&](QPainter &p) {
+        if (hv)
+            disegnaCurvaHV(p, QRectF(QPoint(0, 0), dimensione), m_vistaHV->dati(), m_vistaHV->stile());
+        else
+            disegnaGrafico(p, dimensione, m_picCanvas->dati());
+    };
+    QString motivo;
+    if (suffisso == u"svg") {
+        motivo = scriviSvg(dimensione, disegna, windowTitle().trimmed(), risposta.percorso);
+    } else {
+        // A PNG goes into documents: drawn at twice the size at least, so it prints sharp. A BMP
+        // stays the drawing as shown at its logical size.
+        const qreal rapporto = suffisso == u"png" ? std::max(devicePixelRatioF(), 2.0) : 1.0;
+        QImage daScrivere = immagine();
+        if (hv || rapporto != 1.0) {
+            daScrivere = QImage((QSizeF(dimensione) * rapporto).toSize(), QImage::Format_RGB32);
+            daScrivere.setDevicePixelRatio(rapporto);
+            daScrivere.fill(Qt::white);
+            QPainter p(&daScrivere);
+            disegna(p);
+        }
+        motivo = scriviImmagine(daScrivere, risposta.percorso);
     }
-    const QString motivo = scriviImmagine(daScrivere, risposta.percorso);
     if (motivo.isEmpty())
         return;
     Messaggio errore;

@@ -17,6 +17,8 @@ public:
 
     // The drawing at the area's logical size.
     const QImage &immagine() const { return m_immagine; }
+    // What it draws, for an export that draws it again (as vectors, or sharper).
+    const DatiGrafico &dati() const { return m_dati; }
 
 protected:
     void paintEvent(QPaintEvent *evento) override;

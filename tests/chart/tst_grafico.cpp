@@ -521,7 +521,7 @@ void TestGrafico::esporta()
     const RichiestaFile &richiesta = banco.dialoghi.richiesteSalva.first();
     QCOMPARE(richiesta.cartella, recente);
     QCOMPARE(richiesta.nomeProposto, u"grafico_risonanza1.bmp"_s);
-    QCOMPARE(richiesta.filtri, (QStringList{u"esporta grafico (*.bmp)"_s, u"PNG (*.png)"_s}));
+    QCOMPARE(richiesta.filtri, (QStringList{u"esporta grafico (*.bmp)"_s, u"PNG (*.png)"_s, u"SVG (*.svg)"_s}));
     QVERIFY(richiesta.chiediSovrascrittura);
     QVERIFY(banco.dialoghi.messaggi.isEmpty());
     QVERIFY(banco.dialoghi.inattesi.isEmpty());
@@ -531,8 +531,12 @@ void TestGrafico::esporta()
     QVERIFY(file.read(firma.size()) == firma);
     file.close();
     const QImage scritta(percorso, formato.constData());
-    QCOMPARE(scritta.size(), superficie);
-    QCOMPARE(comeRgb(scritta), comeRgb(immagineGrafico(superficie, leggiDatiGrafico(banco.ingressi))));
+    // A PNG is drawn at twice the size at least, for documents; a BMP as shown.
+    const qreal rapporto = formato == "png" ? std::max(finestra.devicePixelRatioF(), 2.0) : 1.0;
+    QCOMPARE(scritta.size(), (QSizeF(superficie) * rapporto).toSize());
+    QImage attesa = immagineGrafico(superficie, leggiDatiGrafico(banco.ingressi), rapporto);
+    attesa.setDevicePixelRatio(1.0);
+    QCOMPARE(comeRgb(scritta), comeRgb(attesa));
 }
 
 void TestGrafico::esportaAnnullato()
