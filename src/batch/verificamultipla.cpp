@@ -99,10 +99,22 @@ public:
 
     explicit Lettore(QIODevice &dispositivo) : m_dispositivo(dispositivo), m_buffer(new char[capacitaLettura]) {}
 
-    // Fills the buffer for the dialect's sample.
+    // Fills the buffer for the dialect's sample: from a pipe, reads on until some lines came.
     bool inizia()
     {
-        return riempi();
+        constexpr qsizetype campione = 64 * 1024;
+        constexpr qsizetype righeCampione = 20;
+        for (;;) {
+            if (!riempi())
+                return false;
+            if (m_eof || m_fine >= campione)
+                return true;
+            qsizetype righe = 0;
+            for (const char *p = m_buffer.get(); (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(m_buffer.get() + m_fine - p)))); ++p)
+                ++righe;
+            if (righe >= righeCampione)
+                return true;
+        }
     }
     QByteArrayView disponibile() const { return {m_buffer.get() + m_pos, m_fine - m_pos}; }
     bool finito() const { return m_eof; }

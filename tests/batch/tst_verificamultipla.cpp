@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,12 +31,38 @@ struct Esecuzione
     QStringList scartate; // "line: reason"
 };
 
-Esecuzione esegui(const QByteArray &ingresso, const batch::Opzioni &opzioni = {}, bool geojson = false)
+// A pipe that hands over a few bytes at a time, so records arrive cut anywhere.
+class Tubo : public QIODevice
+{
+public:
+    Tubo(QByteArray dati, qint64 pezzo) : m_dati(std::move(dati)), m_pezzo(pezzo) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *dati, qint64 massimo) override
+    {
+        const qint64 n = std::min({massimo, m_pezzo, static_cast<qint64>(m_dati.size()) - m_letti});
+        std::memcpy(dati, m_dati.constData() + m_letti, static_cast<std::size_t>(n));
+        m_letti += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_dati;
+    qint64 m_pezzo;
+    qint64 m_letti = 0;
+};
+
+Esecuzione esegui(const QByteArray &ingresso, const batch::Opzioni &opzioni = {}, bool geojson = false,
+                  qint64 pezzo = 0)
 {
     Esecuzione e;
-    QBuffer in;
-    in.setData(ingresso);
-    in.open(QIODevice::ReadOnly);
+    QBuffer buffer;
+    buffer.setData(ingresso);
+    buffer.open(QIODevice::ReadOnly);
+    Tubo tubo(ingresso, pezzo);
+    QIODevice &in = pezzo > 0 ? static_cast<QIODevice &>(tubo) : buffer;
     QBuffer out(&e.csv);
     out.open(QIODevice::WriteOnly);
     QBuffer js(&e.geojson);
@@ -220,6 +249,37 @@ private slots:
         QCOMPARE(e.riepilogo.scartate, scartate.size());
         QCOMPARE(e.riepilogo.conErrore, conErrore);
         QCOMPARE(e.riepilogo.righe, atteso.count('\n') - 1 - ingresso.count("\r\nscala"));
+
+        // The same through a pipe that delivers three bytes at a time.
+        const Esecuzione tubo = esegui(ingresso, opzioni, false, 3);
+        QCOMPARE(tubo.csv, atteso);
+        QCOMPARE(tubo.scartate, scartate);
+    }
+
+    // Records cut anywhere by the reads of a pipe give the same results as from a file.
+    void tuboAPezzi_data()
+    {
+        QTest::addColumn<qint64>("pezzo");
+        QTest::newRow("un byte") << qint64(1);
+        QTest::newRow("tre byte") << qint64(3);
+        QTest::newRow("4093 byte") << qint64(4093);
+    }
+    void tuboAPezzi()
+    {
+        QFETCH(qint64, pezzo);
+        QByteArray ingresso = "nota;" + intestazione + "\r\n";
+        for (int i = 0; i < 300; ++i) {
+            ingresso += "\"via Roma; " + QByteArray::number(i) + "\r\nscala \"\"B\"\"\";" + riga + "\r\n";
+            ingresso += "x;8;altra tipologia;" + QByteArray::number(i % 7) + ";100;300\r\n";
+            if (i % 50 == 0)
+                ingresso += "1;2\r\n";
+        }
+        const Esecuzione file = esegui(ingresso);
+        const Esecuzione tubo = esegui(ingresso, {}, false, pezzo);
+        QCOMPARE(tubo.csv, file.csv);
+        QCOMPARE(tubo.scartate, file.scartate);
+        QCOMPARE(file.riepilogo.righe, 600);
+        QCOMPARE(file.scartate.size(), 6);
     }
 
     // A line far longer than the read buffer, from an unclosed quote, costs one line, not the file.
