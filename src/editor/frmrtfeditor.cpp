@@ -237,18 +237,37 @@ void FrmRtfeditor::nuovo()
 
 void FrmRtfeditor::cambiaCarattere()
 {
-    const std::optional<QFont> scelto = m_ambiente.dialoghi.scegliCarattere(this, RichTextBox1->currentFont());
+    // The chooser starts from the selection's first character (or what is typed next), with
+    // what the document's default font supplies where the text sets nothing.
+    QTextCursor cursore = RichTextBox1->textCursor();
+    QTextCharFormat attuale = RichTextBox1->currentCharFormat();
+    if (cursore.hasSelection()) {
+        QTextCursor primo(RichTextBox1->document());
+        primo.setPosition(cursore.selectionStart() + 1);
+        attuale = primo.charFormat();
+    }
+    const QFont iniziale = attuale.font().resolve(RichTextBox1->document()->defaultFont());
+    const std::optional<QFont> scelto = m_ambiente.dialoghi.scegliCarattere(this, iniziale);
     if (!scelto)
         return;
-    // One merge, one undo step: four separate ones in an edit block would undo alike, but Qt
-    // then puts the cursor back at the sum of their lengths, past the end.
+    // Only what the user changed, so that a mixed selection keeps the rest of its formats. One
+    // merge, one undo step: separate ones in an edit block would undo alike, but Qt then puts
+    // the cursor back at the sum of their lengths, past the end.
     QTextCharFormat formato;
-    formato.setFontFamilies(QStringList{scelto->family()});
-    if (scelto->pointSizeF() > 0)
+    if (scelto->family() != iniziale.family())
+        formato.setFontFamilies(QStringList{scelto->family()});
+    if (scelto->pointSizeF() > 0 && scelto->pointSizeF() != iniziale.pointSizeF())
         formato.setFontPointSize(scelto->pointSizeF());
-    formato.setFontWeight(scelto->bold() ? QFont::Bold : QFont::Normal);
-    formato.setFontItalic(scelto->italic());
-    RichTextBox1->mergeCurrentCharFormat(formato);
+    if (scelto->bold() != iniziale.bold())
+        formato.setFontWeight(scelto->bold() ? QFont::Bold : QFont::Normal);
+    if (scelto->italic() != iniziale.italic())
+        formato.setFontItalic(scelto->italic());
+    if (scelto->underline() != iniziale.underline())
+        formato.setFontUnderline(scelto->underline());
+    if (scelto->strikeOut() != iniziale.strikeOut())
+        formato.setFontStrikeOut(scelto->strikeOut());
+    if (!formato.properties().isEmpty())
+        RichTextBox1->mergeCurrentCharFormat(formato);
 }
 
 void FrmRtfeditor::cambiaColore()
@@ -300,9 +319,26 @@ bool FrmRtfeditor::cmdSalva_Click()
     const RispostaFile risposta = m_ambiente.dialoghi.salvaFile(this, richiestaRtf(u"Salva con nome"_s));
     if (risposta.percorso.isEmpty())
         return false;
-    m_nomeFile = QFileInfo(risposta.percorso).fileName();
+    // A name typed without extension is an RTF file, so that it shows under the RTF filter.
+    // The chooser asked about the name as typed: a file with the whole name is asked about here.
+    QString percorso = risposta.percorso;
+    if (QFileInfo(percorso).suffix().isEmpty()) {
+        if (!percorso.endsWith(u'.'))
+            percorso += u'.';
+        percorso += u"rtf"_s;
+        if (QFileInfo::exists(percorso)) {
+            Messaggio domanda;
+            domanda.testo = u"Il file «%1» esiste già. Sostituirlo?"_s.arg(QDir::toNativeSeparators(percorso));
+            domanda.icona = QMessageBox::Warning;
+            domanda.pulsanti = QMessageBox::Yes | QMessageBox::No;
+            domanda.predefinito = QMessageBox::No;
+            if (m_ambiente.dialoghi.messaggio(this, domanda) != QMessageBox::Yes)
+                return false;
+        }
+    }
+    m_nomeFile = QFileInfo(percorso).fileName();
     QString motivo;
-    if (!RichTextBox1->saveFile(risposta.percorso, &motivo)) {
+    if (!RichTextBox1->saveFile(percorso, &motivo)) {
         erroreFile(motivo);
         return false;
     }

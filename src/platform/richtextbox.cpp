@@ -227,7 +227,11 @@ void RichTextBox::setSelUnderline(bool attivo)
 
 std::optional<bool> RichTextBox::selUnderline() const
 {
-    return statoSelezione([](const QTextCharFormat &f) { return f.fontUnderline(); });
+    // Dotted, dashed and wavy lines are underlines too: the button takes them off first.
+    return statoSelezione([](const QTextCharFormat &f) {
+        const QTextCharFormat::UnderlineStyle stile = f.underlineStyle();
+        return stile != QTextCharFormat::NoUnderline && stile != QTextCharFormat::SpellCheckUnderline;
+    });
 }
 
 void RichTextBox::setSelBold(bool attivo)

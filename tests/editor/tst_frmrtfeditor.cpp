@@ -2,11 +2,16 @@
 #include "pdfprova.h"
 #include "twips.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QWidgetAction>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +72,46 @@ int comeIntero(std::optional<bool> stato)
     return stato ? int(*stato) : -1;
 }
 
+// Files may grow to at most `byte` bytes while it lives: writing beyond fails with EFBIG, as
+// on a full disk, and only when the write buffer is flushed.
+class LimiteFile
+{
+public:
+    explicit LimiteFile(rlim_t byte)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_prima);
+        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = m_prima;
+        limite.rlim_cur = byte;
+        setrlimit(RLIMIT_FSIZE, &limite);
+    }
+    ~LimiteFile()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_prima);
+        std::signal(SIGXFSZ, m_segnale);
+    }
+    LimiteFile(const LimiteFile &) = delete;
+    LimiteFile &operator=(const LimiteFile &) = delete;
+
+private:
+    rlimit m_prima{};
+    void (*m_segnale)(int) = nullptr;
+};
+
+// Family, size, bold and italic of each character of the first paragraph.
+QStringList caratteri(const QTextDocument &documento)
+{
+    QStringList elenco;
+    const QTextBlock blocco = documento.firstBlock();
+    for (auto it = blocco.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        const QFont font = f.font().resolve(documento.defaultFont());
+        for (qsizetype i = 0; i < it.fragment().length(); ++i)
+            elenco << u"%1 %2 %3 %4"_s.arg(font.family()).arg(font.pointSizeF()).arg(font.bold()).arg(font.italic());
+    }
+    return elenco;
+}
+
 } // namespace
 
 class TestFrmRtfeditor : public QObject
@@ -89,9 +134,13 @@ private slots:
     void nuovo();
     void carattere_data();
     void carattere();
+    void carattereCambiaSoloIlScelto_data();
+    void carattereCambiaSoloIlScelto();
     void colore_data();
     void colore();
     void salvaEApri();
+    void salvaAggiungeEstensione_data();
+    void salvaAggiungeEstensione();
     void erroriFile_data();
     void erroriFile();
     void uscita_data();
@@ -261,6 +310,10 @@ void TestFrmRtfeditor::attributi_data()
         QTest::addRow("%s misto", c.constData()) << chiave << u"metà"_s << -1 << 1 << 0;
         QTest::addRow("%s al cursore", c.constData()) << chiave << u"punto"_s << 0 << 1 << 0;
     }
+    // Any underline counts as one: the first click takes it off.
+    QTest::addRow("sottolineato punteggiato") << u"sottolineato"_s << u"punteggiata"_s << 1 << 0 << 1;
+    QTest::addRow("sottolineato ondulato") << u"sottolineato"_s << u"ondulata"_s << 1 << 0 << 1;
+    QTest::addRow("sottolineato tratteggiato") << u"sottolineato"_s << u"tratteggiata"_s << 1 << 0 << 1;
 }
 
 void TestFrmRtfeditor::attributi()
@@ -290,6 +343,13 @@ void TestFrmRtfeditor::attributi()
     };
     if (selezione == u"punto") {
         box->setSelStart(4);
+    } else if (selezione == u"punteggiata" || selezione == u"ondulata" || selezione == u"tratteggiata") {
+        seleziona(box, 0, 9);
+        QTextCharFormat linea;
+        linea.setUnderlineStyle(selezione == u"punteggiata" ? QTextCharFormat::DotLine
+                                : selezione == u"ondulata"  ? QTextCharFormat::WaveUnderline
+                                                            : QTextCharFormat::DashUnderline);
+        box->mergeCurrentCharFormat(linea);
     } else {
         seleziona(box, 0, 9);
         imposta(prima == 1);
@@ -307,6 +367,9 @@ void TestFrmRtfeditor::attributi()
     QCOMPARE(stato(), dopoDue);
     // The selection stays as it was.
     QCOMPARE(box->selLength(), selezione == u"punto" ? 0 : 9);
+    // Off is no line of any kind.
+    if (dopoDue == 0 && selezione != u"punto")
+        QCOMPARE(box->textCursor().charFormat().underlineStyle(), QTextCharFormat::NoUnderline);
 }
 
 void TestFrmRtfeditor::allineamento_data()
@@ -482,6 +545,73 @@ void TestFrmRtfeditor::carattere()
     QCOMPARE(box->textCursor().charFormat().fontPointSize(), 12.0);
 }
 
+void TestFrmRtfeditor::carattereCambiaSoloIlScelto_data()
+{
+    QTest::addColumn<bool>("indietro"); // selected from the end to the start
+    QTest::addColumn<QString>("cambia"); // what the user changes in the chooser
+    QTest::addColumn<QStringList>("dopo"); // family size bold italic of the nine characters
+
+    // "alfa" is Liberation Serif 12 bold, " beta" has no format of its own: the document's
+    // default font (Arial 9.75 or its twin) shows.
+    const QString predefinito = QFont(RichTextBox::fontPredefinito()).resolve(RichTextBox::fontPredefinito()).family();
+    const auto righe = [](const QString &alfa, const QString &beta) {
+        return QStringList(4, alfa) + QStringList(5, beta);
+    };
+    const QString alfa = u"Liberation Serif 12 1 0"_s;
+    const QString beta = predefinito + u" 9.75 0 0"_s;
+    QTest::newRow("OK senza cambiare") << false << QString() << righe(alfa, beta);
+    QTest::newRow("OK senza cambiare, selezione all'indietro") << true << QString() << righe(alfa, beta);
+    QTest::newRow("solo la dimensione") << false << u"dimensione"_s
+                                        << righe(u"Liberation Serif 16 1 0"_s, predefinito + u" 16 0 0"_s);
+    QTest::newRow("solo il corsivo") << true << u"corsivo"_s
+                                     << righe(u"Liberation Serif 12 1 1"_s, predefinito + u" 9.75 0 1"_s);
+    QTest::newRow("solo la famiglia") << false << u"famiglia"_s
+                                      << righe(u"DejaVu Serif 12 1 0"_s, u"DejaVu Serif 9.75 0 0"_s);
+}
+
+// The chooser opens on the font of the selection's first character, and only what the user
+// changes there changes in the text: a mixed selection keeps the rest of its formats.
+void TestFrmRtfeditor::carattereCambiaSoloIlScelto()
+{
+    QFETCH(bool, indietro);
+    QFETCH(QString, cambia);
+    QFETCH(QStringList, dopo);
+
+    EditorProva e(EditorProva::rtfDi(u"alfa beta"_s));
+    RichTextBox *box = e.box();
+    box->setText(u"alfa beta"_s);
+    seleziona(box, 0, 4);
+    box->setSelFontName(u"Liberation Serif"_s);
+    box->setSelFontSize(12.0f);
+    box->setSelBold(true);
+    box->document()->setModified(false);
+    QTextCursor selezione(box->document());
+    selezione.setPosition(indietro ? 9 : 0);
+    selezione.setPosition(indietro ? 0 : 9, QTextCursor::KeepAnchor);
+    box->setTextCursor(selezione);
+
+    QFont risposta(u"Liberation Serif"_s);
+    risposta.setPointSizeF(12);
+    risposta.setBold(true);
+    if (cambia == u"dimensione")
+        risposta.setPointSizeF(16);
+    else if (cambia == u"corsivo")
+        risposta.setItalic(true);
+    else if (cambia == u"famiglia")
+        risposta.setFamily(u"DejaVu Serif"_s);
+    e.dialoghi.prossimoCarattere(risposta);
+    e.premi(u"testo"_s);
+
+    QCOMPARE(e.dialoghi.caratteriIniziali.size(), 1);
+    const QFont iniziale = e.dialoghi.caratteriIniziali.first();
+    QCOMPARE(iniziale.family(), u"Liberation Serif"_s);
+    QCOMPARE(iniziale.pointSizeF(), 12.0);
+    QVERIFY(iniziale.bold());
+    QVERIFY(!iniziale.italic());
+    QCOMPARE(caratteri(*box->document()), dopo);
+    QCOMPARE(box->document()->isModified(), !cambia.isEmpty());
+}
+
 void TestFrmRtfeditor::colore_data()
 {
     QTest::addColumn<QColor>("scelto"); // invalid: cancelled
@@ -565,23 +695,92 @@ void TestFrmRtfeditor::salvaEApri()
     QVERIFY(e.dialoghi.richiesteSalva.last().chiediSovrascrittura);
 }
 
+void TestFrmRtfeditor::salvaAggiungeEstensione_data()
+{
+    QTest::addColumn<QString>("digitato"); // the name typed in the chooser
+    QTest::addColumn<QString>("salvato");  // the file written; empty: none
+    QTest::addColumn<bool>("esiste");      // the file with the whole name is there already
+    QTest::addColumn<int>("risposta");     // to the question whether to replace it
+
+    const int nessuna = int(QMessageBox::NoButton);
+    QTest::newRow("senza estensione") << u"relazione"_s << u"relazione.rtf"_s << false << nessuna;
+    QTest::newRow("con .rtf") << u"relazione.rtf"_s << u"relazione.rtf"_s << false << nessuna;
+    QTest::newRow("con .RTF") << u"RELAZIONE.RTF"_s << u"RELAZIONE.RTF"_s << false << nessuna;
+    QTest::newRow("altra estensione scelta") << u"relazione.txt"_s << u"relazione.txt"_s << false << nessuna;
+    QTest::newRow("punto finale") << u"relazione."_s << u"relazione.rtf"_s << false << nessuna;
+    QTest::newRow("senza estensione, file già presente, sostituito") << u"relazione"_s << u"relazione.rtf"_s
+                                                                   << true << int(QMessageBox::Yes);
+    QTest::newRow("senza estensione, file già presente, tenuto") << u"relazione"_s << QString() << true
+                                                                 << int(QMessageBox::No);
+}
+
+// A name typed without extension gets ".rtf", so that the file shows under the RTF filter;
+// a file with the whole name is replaced only when the user agrees.
+void TestFrmRtfeditor::salvaAggiungeEstensione()
+{
+    QFETCH(QString, digitato);
+    QFETCH(QString, salvato);
+    QFETCH(bool, esiste);
+    QFETCH(int, risposta);
+
+    EditorProva e(EditorProva::rtfDi(u"Testo salvato"_s));
+    const QByteArray vecchio("{\\rtf1 vecchio}");
+    if (esiste) {
+        QFile file(e.file(u"relazione.rtf"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(vecchio), vecchio.size());
+    }
+    if (risposta != QMessageBox::NoButton)
+        e.dialoghi.prossimaRisposta(QMessageBox::StandardButton(risposta));
+    e.box()->document()->setModified(true);
+    e.dialoghi.prossimoFile(e.file(digitato));
+    e.premi(u"salva"_s);
+
+    QVERIFY(e.dialoghi.inattesi.isEmpty());
+    QCOMPARE(e.dialoghi.messaggi.size(), esiste ? 1 : 0);
+    if (esiste) {
+        QCOMPARE(e.dialoghi.messaggi.first().icona, QMessageBox::Warning);
+        QVERIFY(e.dialoghi.messaggi.first().testo.contains(QDir::toNativeSeparators(e.file(u"relazione.rtf"_s))));
+    }
+    QStringList attesi;
+    if (!salvato.isEmpty())
+        attesi << salvato;
+    else if (esiste)
+        attesi << u"relazione.rtf"_s;
+    QCOMPARE(QDir(e.cartella.path()).entryList(QDir::Files), attesi);
+    QCOMPARE(e.box()->document()->isModified(), salvato.isEmpty());
+    if (salvato.isEmpty()) {
+        QFile file(e.file(u"relazione.rtf"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), vecchio);
+        return;
+    }
+    RichTextBox letto;
+    QVERIFY(letto.loadFile(e.file(salvato)));
+    QCOMPARE(letto.text(), u"Testo salvato"_s);
+}
+
 void TestFrmRtfeditor::erroriFile_data()
 {
     QTest::addColumn<QString>("chiave");
     QTest::addColumn<QString>("file");     // in the temporary folder unless absolute; empty: cancelled
     QTest::addColumn<QByteArray>("dentro"); // written there first, unless null
     QTest::addColumn<QString>("motivo");   // part of the error message; empty: no message
+    QTest::addColumn<int>("limite");       // bytes a file may grow to while saving; 0: no limit
 
     QTest::newRow("apri testo semplice") << u"apri"_s << u"testo.rtf"_s << QByteArray("solo testo\n")
-                                         << u"non è un documento RTF"_s;
-    QTest::newRow("apri file vuoto") << u"apri"_s << u"vuoto.rtf"_s << QByteArray("") << u"vuoto"_s;
-    QTest::newRow("apri file mancante") << u"apri"_s << u"mancante.rtf"_s << QByteArray() << u"Impossibile aprire"_s;
-    QTest::newRow("apri annullato") << u"apri"_s << QString() << QByteArray() << QString();
+                                         << u"non è un documento RTF"_s << 0;
+    QTest::newRow("apri file vuoto") << u"apri"_s << u"vuoto.rtf"_s << QByteArray("") << u"vuoto"_s << 0;
+    QTest::newRow("apri file mancante") << u"apri"_s << u"mancante.rtf"_s << QByteArray() << u"Impossibile aprire"_s << 0;
+    QTest::newRow("apri annullato") << u"apri"_s << QString() << QByteArray() << QString() << 0;
     QTest::newRow("salva in /proc") << u"salva"_s << u"/proc/version"_s << QByteArray()
-                                    << u"Impossibile salvare"_s;
+                                    << u"Impossibile salvare"_s << 0;
     QTest::newRow("salva in cartella mancante") << u"salva"_s << u"manca/copia.rtf"_s << QByteArray()
-                                                << u"Impossibile salvare"_s;
-    QTest::newRow("salva annullato") << u"salva"_s << QString() << QByteArray() << QString();
+                                                << u"Impossibile salvare"_s << 0;
+    QTest::newRow("salva annullato") << u"salva"_s << QString() << QByteArray() << QString() << 0;
+    // The last write is buffered: only its flush fails, and the old file must stay whole.
+    QTest::newRow("salva su disco pieno") << u"salva"_s << u"copia.rtf"_s << QByteArray("{\\rtf1 vecchio}")
+                                          << u"Impossibile salvare"_s << 64;
 }
 
 void TestFrmRtfeditor::erroriFile()
@@ -590,6 +789,7 @@ void TestFrmRtfeditor::erroriFile()
     QFETCH(QString, file);
     QFETCH(QByteArray, dentro);
     QFETCH(QString, motivo);
+    QFETCH(int, limite);
 
     EditorProva e(EditorProva::rtfDi(u"Testo da tenere\nseconda riga"_s));
     RichTextBox *box = e.box();
@@ -604,9 +804,21 @@ void TestFrmRtfeditor::erroriFile()
     }
 
     e.dialoghi.prossimoFile(percorso);
-    e.premi(chiave);
+    {
+        std::optional<LimiteFile> pieno;
+        if (limite > 0)
+            pieno.emplace(rlim_t(limite));
+        e.premi(chiave);
+    }
 
     QCOMPARE(box->textRTF(), prima);
+    // A save that fails leaves a file that was there as it was, and no other behind.
+    if (chiave == u"salva" && !dentro.isNull()) {
+        QFile scritto(percorso);
+        QVERIFY(scritto.open(QIODevice::ReadOnly));
+        QCOMPARE(scritto.readAll(), dentro);
+        QCOMPARE(QDir(e.cartella.path()).entryList(QDir::Files), QStringList{QFileInfo(percorso).fileName()});
+    }
     QVERIFY(box->document()->isModified());
     QVERIFY(e.dialoghi.inattesi.isEmpty());
     if (motivo.isEmpty()) {
