@@ -102,6 +102,24 @@ qsizetype cercaSequenza(const QStringList &tutte, const QStringList &sequenza)
     return -1;
 }
 
+// Where the longest run of `sequenza` found in `tutte` stops, for a failure's message.
+QString dovePerde(const QStringList &tutte, const QStringList &sequenza)
+{
+    qsizetype migliore = 0;
+    qsizetype dove = 0;
+    for (qsizetype i = 0; i < tutte.size(); ++i) {
+        qsizetype k = 0;
+        while (i + k < tutte.size() && k < sequenza.size() && tutte.at(i + k) == sequenza.at(k))
+            ++k;
+        if (k > migliore) {
+            migliore = k;
+            dove = i;
+        }
+    }
+    return u"%1 of %2 words, then PDF «%3» against «%4»"_s.arg(migliore).arg(sequenza.size())
+        .arg(tutte.mid(dove + migliore, 4).join(u' '), sequenza.mid(migliore, 4).join(u' '));
+}
+
 QStringList righeStrumento(const QString &uscita)
 {
     return uscita.split(u'\n', Qt::SkipEmptyParts);
@@ -277,7 +295,7 @@ void TestRelazionePdf::esporta()
         cercati << numeri::mostra(r.Ft.valore) + u" Hz"_s;
     cercati << (r.verdetto == Verdetto::Si ? u"SI"_s : u"NO"_s);
     for (const QString &c : std::as_const(cercati))
-        QVERIFY2(testo.contains(c), qPrintable(u"manca: "_s + c + u"\n"_s + testo.left(2500)));
+        QVERIFY2(testo.contains(c), qPrintable(u"missing: "_s + c));
     if (pagine > 1)
         QVERIFY(!testo.contains(u"pagina %1 di"_s.arg(pagine + 1)));
 
@@ -296,17 +314,8 @@ void TestRelazionePdf::esporta()
         QVERIFY(!corpo.contains(u"Relazione"_s)); // no heading over nothing
     } else {
         const qsizetype inizio = cercaSequenza(corpo, paroleBox);
-        if (inizio <= 0) {
-            qsizetype migliore = 0, dove = 0;
-            for (qsizetype i = 0; i < corpo.size(); ++i) {
-                qsizetype k = 0;
-                while (i + k < corpo.size() && k < paroleBox.size() && corpo.at(i + k) == paroleBox.at(k))
-                    ++k;
-                if (k > migliore) { migliore = k; dove = i; }
-            }
-            qWarning() << "match" << migliore << "of" << paroleBox.size() << corpo.mid(dove + migliore, 5) << paroleBox.mid(migliore, 5);
-        }
-        QVERIFY2(inizio > 0, "the report's words are not in the PDF as one run");
+        QVERIFY2(inizio > 0, qPrintable(u"the report's words are not in the PDF as one run: "_s +
+                                        dovePerde(corpo, paroleBox)));
         QCOMPARE(corpo.at(inizio - 1), u"Relazione"_s);
     }
     if (rapporto == u"lungo") {
