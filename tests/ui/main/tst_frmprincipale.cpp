@@ -871,6 +871,8 @@ void TestFrmPrincipale::finestreSulloSchermo_data()
     QTest::newRow("report editor") << u"relazione"_s;
     QTest::newRow("About") << u"info"_s;
     QTest::newRow("C1 dialog") << u"cmdOpzioni"_s;
+    QTest::newRow("measurements") << u"misure"_s;
+    QTest::newRow("batch verification") << u"multipla"_s;
 }
 
 void TestFrmPrincipale::finestreSulloSchermo()
