@@ -432,6 +432,8 @@ bool ugualiMinuscole(std::string_view byte, const QString &nome)
 {
     if (static_cast<qsizetype>(byte.size()) != nome.size())
         return false;
+    if (std::equal(byte.begin(), byte.end(), nome.cbegin(), [](char b, QChar c) { return b == c.unicode(); }))
+        return true; // as written, the usual case
     for (std::size_t i = 0; i < byte.size(); ++i) {
         char c = byte[i];
         if (c >= 'A' && c <= 'Z')
