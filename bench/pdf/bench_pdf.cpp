@@ -82,7 +82,7 @@ int main(int argc, char **argv)
 
     // The report's text repeated until the document runs to about 20 pages.
     QString lungo;
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 32; ++i)
         lungo += testo.testo + u"\r\n"_s;
     box.setPlainText(lungo);
     const double venti = misura(datiRelazione(sorgente, QDate::currentDate()), cartella + u"/venti.pdf"_s, 5, &pagine);
