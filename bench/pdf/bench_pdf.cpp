@@ -40,16 +40,14 @@ double misura(const DatiRelazione &dati, const QString &percorso, int ripetizion
     for (int i = 0; i < ripetizioni; ++i) {
         QElapsedTimer t;
         t.start();
-        const PdfComposto pdf = relazione::componiPdf(dati);
-        QFile file(percorso);
-        if (!pdf.errore.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(pdf.contenuto) != pdf.contenuto.size()) {
-            std::fprintf(stderr, "esportazione fallita: %s\n", qPrintable(pdf.errore));
+        // The whole export: composition and the safe write.
+        if (const auto errore = relazione::esportaPdf(percorso, dati)) {
+            std::fprintf(stderr, "%s\n", qPrintable(*errore));
             return -1.0;
         }
-        file.close();
         tempi.append(static_cast<double>(t.nsecsElapsed()) / 1e9);
-        *pagine = pdf.pagine;
     }
+    *pagine = relazione::componiPdf(dati).pagine;
     std::sort(tempi.begin(), tempi.end());
     return tempi.at(tempi.size() / 2);
 }
