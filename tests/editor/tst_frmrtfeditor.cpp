@@ -1,4 +1,5 @@
 #include "editorprova.h"
+#include "limitefile.h"
 #include "pdfprova.h"
 #include "twips.h"
 
@@ -8,10 +9,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QWidgetAction>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -71,32 +68,6 @@ int comeIntero(std::optional<bool> stato)
 {
     return stato ? int(*stato) : -1;
 }
-
-// Files may grow to at most `byte` bytes while it lives: writing beyond fails with EFBIG, as
-// on a full disk, and only when the write buffer is flushed.
-class LimiteFile
-{
-public:
-    explicit LimiteFile(rlim_t byte)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_prima);
-        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite = m_prima;
-        limite.rlim_cur = byte;
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~LimiteFile()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_prima);
-        std::signal(SIGXFSZ, m_segnale);
-    }
-    LimiteFile(const LimiteFile &) = delete;
-    LimiteFile &operator=(const LimiteFile &) = delete;
-
-private:
-    rlimit m_prima{};
-    void (*m_segnale)(int) = nullptr;
-};
 
 // Family, size, bold and italic of each character of the first paragraph.
 QStringList caratteri(const QTextDocument &documento)
