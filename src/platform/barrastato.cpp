@@ -16,17 +16,31 @@ PannelloStato::PannelloStato(QWidget *parent)
     disposizione->addWidget(m_etichettaImmagine);
     disposizione->addWidget(m_etichettaTesto, 1);
     m_etichettaTesto->setTextFormat(Qt::PlainText);
+    m_etichettaTesto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void PannelloStato::setText(const QString &testo)
 {
-    m_etichettaTesto->setText(testo);
+    m_testo = testo;
     m_etichettaTesto->setToolTip(testo);
+    mostraTesto();
 }
 
 QString PannelloStato::text() const
 {
-    return m_etichettaTesto->text();
+    return m_testo;
+}
+
+void PannelloStato::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    mostraTesto();
+}
+
+void PannelloStato::mostraTesto()
+{
+    m_etichettaTesto->setText(
+        m_etichettaTesto->fontMetrics().elidedText(m_testo, Qt::ElideRight, m_etichettaTesto->width()));
 }
 
 void PannelloStato::setPicture(const QIcon &immagine)

@@ -7,7 +7,8 @@
 
 class QLabel;
 
-// One panel of the status bar: a picture and a text.
+// One panel of the status bar: a picture and a text. A text longer than the panel is shortened
+// with an ellipsis (the whole of it in the tooltip) rather than widening the window.
 class PannelloStato : public QWidget
 {
     Q_OBJECT
@@ -21,7 +22,13 @@ public:
     void setPicture(const QIcon &immagine);
     QIcon picture() const { return m_immagine; }
 
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+
 private:
+    void mostraTesto();
+
+    QString m_testo;
     QLabel *m_etichettaImmagine;
     QLabel *m_etichettaTesto;
     QIcon m_immagine;

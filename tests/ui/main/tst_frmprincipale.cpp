@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
@@ -72,6 +73,7 @@ class TestFrmPrincipale : public QObject
 private slots:
     void init() { QLocale::setDefault(QLocale(u"it_IT"_s)); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void messaggioLungoNonAllargaLaFinestra();
 
     void avvio();
     void toolbar();
@@ -890,6 +892,31 @@ void TestFrmPrincipale::finestreSulloSchermo()
 
     const QString problema = fuoriPosto(finestra->frameGeometry(), finestra->screen()->availableGeometry());
     QVERIFY2(problema.isEmpty(), qPrintable(finestra->objectName() + u" "_s + problema));
+}
+
+// A long reason in panel 5 is shortened on screen, kept whole in the panel's text and tooltip;
+// the window keeps its width, so the toolbar's right end stays in sight.
+void TestFrmPrincipale::messaggioLungoNonAllargaLaFinestra()
+{
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    f.finestra->cmdCalcola_Click();
+    const int larghezza = f.finestra->width();
+    f.combo(u"cboProf"_s)->setEditText(u"0"_s);
+    f.finestra->cmdCalcola_Click();
+    const QString motivo = u"Profondità del piano di separazione non valida: deve essere maggiore di 0"_s;
+    QCOMPARE(f.pannello(5), motivo);
+    auto *barra = f.controllo<BarraStato>(u"StatusBar1"_s);
+    barra->pannello(5)->setText(motivo + motivo + motivo);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.finestra->width(), larghezza);
+    QCOMPARE(barra->pannello(5)->text(), motivo + motivo + motivo);
+    bool abbreviato = false;
+    for (const QLabel *etichetta : barra->pannello(5)->findChildren<QLabel *>()) {
+        if (etichetta->toolTip() == motivo + motivo + motivo)
+            abbreviato = etichetta->text().endsWith(u"…"_s) && etichetta->text().size() < motivo.size() * 3;
+    }
+    QVERIFY(abbreviato);
 }
 
 QTEST_MAIN(TestFrmPrincipale)
