@@ -40,7 +40,8 @@ FrmRtfeditor::FrmRtfeditor(Ambiente &ambiente, const QByteArray &rtfRapporto, QW
                                        u":/editor/stampa.svg"_s, u":/editor/sinistra.svg"_s, u":/editor/centro.svg"_s,
                                        u":/editor/destra.svg"_s, u":/editor/carattere.svg"_s,
                                        u":/editor/grassetto.svg"_s, u":/editor/sottolineato.svg"_s,
-                                       u":/editor/corsivo.svg"_s, u":/editor/colore.svg"_s, u":/editor/esci.svg"_s}))
+                                       u":/editor/corsivo.svg"_s, u":/editor/colore.svg"_s, u":/editor/esci.svg"_s,
+                                       u":/editor/pdf.svg"_s}))
 {
     setObjectName(u"frmRtfeditor"_s);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -194,6 +195,8 @@ void FrmRtfeditor::Toolbar1_ButtonClick(QAction *pulsante)
         cmdSalva_Click();
     else if (chiave == u"stampa")
         cmdStampa_Click();
+    else if (chiave == u"pdf" && m_esportaPdf)
+        m_esportaPdf(this, RichTextBox1->document());
     else if (chiave == u"left")
         RichTextBox1->setSelAlignment(0);
     else if (chiave == u"center")
@@ -346,11 +349,27 @@ bool FrmRtfeditor::cmdSalva_Click()
     return true;
 }
 
+void FrmRtfeditor::impostaEsportaPdf(EsportaPdf esporta)
+{
+    const bool nuovo = !m_esportaPdf;
+    m_esportaPdf = std::move(esporta);
+    if (!nuovo || !m_esportaPdf)
+        return;
+    // Beside Stampa: the other way the report leaves the program.
+    QAction *stampa = Toolbar1->findChild<QAction *>(u"stampa"_s, Qt::FindDirectChildrenOnly);
+    const QList<QAction *> azioni = Toolbar1->actions();
+    const qsizetype dopo = azioni.indexOf(stampa) + 1;
+    auto *pdf = new QAction(ImageList1.picture(u"pdf"_s), u"Esporta relazione PDF\u2026"_s, Toolbar1);
+    pdf->setObjectName(u"pdf"_s);
+    Toolbar1->insertAction(dopo < azioni.size() ? azioni.at(dopo) : nullptr, pdf);
+}
+
 void FrmRtfeditor::cmdStampa_Click()
 {
     Stampanti &sistema = stampanti();
     if (sistema.disponibile()) {
-        StampaRtf(RichTextBox1, marginePagina, marginePagina, marginePagina, marginePagina, sistema);
+        if (const auto motivo = StampaRtf(RichTextBox1, marginePagina, marginePagina, marginePagina, marginePagina, sistema))
+            erroreFile(u"Stampa non riuscita: %1"_s.arg(*motivo));
         return;
     }
     // No printer installed: the same pages, on the same paper, into a PDF file.

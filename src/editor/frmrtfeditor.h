@@ -6,11 +6,14 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+
 struct Ambiente;
 struct RichiestaFile;
 class QAction;
 class QPushButton;
 class QToolBar;
+class QTextDocument;
 class RichTextBox;
 class Stampanti;
 
@@ -24,6 +27,11 @@ public:
     FrmRtfeditor(Ambiente &ambiente, const QByteArray &rtfRapporto, QWidget *parent = nullptr);
 
     RichTextBox *testo() const { return RichTextBox1; }
+
+    // The PDF report of the project, made from this window's text: the main window hands it in,
+    // and the toolbar then offers "Esporta relazione PDF…".
+    using EsportaPdf = std::function<void(QWidget *finestra, const QTextDocument *rapporto)>;
+    void impostaEsportaPdf(EsportaPdf esporta);
 
     // The toolbar runs the command named by the button's key; other keys do nothing.
     void Toolbar1_ButtonClick(QAction *pulsante);
@@ -58,6 +66,7 @@ private:
 
     Ambiente &m_ambiente;
     ImageList ImageList1;
+    EsportaPdf m_esportaPdf;
     QString m_nomeFile;         // the file name the open and save chooser last held
     bool m_uscitaScelta = false; // Esci has asked already: the close must not ask again
     bool m_centrata = false;

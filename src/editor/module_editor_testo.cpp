@@ -47,23 +47,29 @@ void ImpostaLarghezzaStampa(RichTextBox *box, int leftMargin, int rightMargin, i
     }
 }
 
-void StampaRtf(RichTextBox *box, int leftMargin, int topMargin, int rightMargin, int bottomMargin)
+std::optional<QString> StampaRtf(RichTextBox *box, int leftMargin, int topMargin, int rightMargin, int bottomMargin)
 {
-    StampaRtf(box, leftMargin, topMargin, rightMargin, bottomMargin, Stampanti::sistema());
+    return StampaRtf(box, leftMargin, topMargin, rightMargin, bottomMargin, Stampanti::sistema());
 }
 
-void StampaRtf(RichTextBox *box, int leftMargin, int topMargin, int rightMargin, int bottomMargin,
-               Stampanti &stampanti)
+std::optional<QString> StampaRtf(RichTextBox *box, int leftMargin, int topMargin, int rightMargin, int bottomMargin,
+                                 Stampanti &stampanti)
 {
     if (!box)
-        return;
+        return std::nullopt;
+    // Whatever goes wrong must not take the editor down with it, nor pass unseen.
     try {
         const std::unique_ptr<QPrinter> stampante = stampanti.crea();
-        if (stampante)
-            stampaDocumento(*box->document(), *stampante, QMargins(leftMargin, topMargin, rightMargin, bottomMargin));
+        if (!stampante)
+            return u"nessuna stampante disponibile"_s;
+        if (!stampaDocumento(*box->document(), *stampante, QMargins(leftMargin, topMargin, rightMargin, bottomMargin)))
+            return u"la stampante non ha accettato il lavoro"_s;
+    } catch (const std::exception &e) {
+        return u"errore imprevisto (%1)"_s.arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        // Printing is a courtesy: whatever goes wrong must not take the editor down with it.
+        return u"errore imprevisto"_s;
     }
+    return std::nullopt;
 }
 
 namespace {

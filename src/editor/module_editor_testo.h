@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QMargins>
+#include <QString>
+
+#include <optional>
 
 class QPrinter;
 class QTextDocument;
@@ -19,10 +22,11 @@ void ImpostaLarghezzaStampa(RichTextBox *box, int leftMargin, int rightMargin, i
                             int &lineWidth, int &pageHeight, Stampanti &stampanti);
 
 // Prints the box's whole content, page by page, as one job on the default printer (or on the
-// printer the layer gives). Any failure is absorbed: it returns quietly.
-void StampaRtf(RichTextBox *box, int leftMargin, int topMargin, int rightMargin, int bottomMargin);
-void StampaRtf(RichTextBox *box, int leftMargin, int topMargin, int rightMargin, int bottomMargin,
-               Stampanti &stampanti);
+// printer the layer gives). A failure never takes the editor down: its reason is returned, for
+// the user.
+std::optional<QString> StampaRtf(RichTextBox *box, int leftMargin, int topMargin, int rightMargin, int bottomMargin);
+std::optional<QString> StampaRtf(RichTextBox *box, int leftMargin, int topMargin, int rightMargin, int bottomMargin,
+                                 Stampanti &stampanti);
 
 // The work of StampaRtf on a printer already made: a copy of the document laid out in the
 // text rectangle at the printer's resolution, one page of it per printed page. Stops at the

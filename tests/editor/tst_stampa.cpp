@@ -494,13 +494,15 @@ void TestStampa::fallimentiAssorbiti()
     RichTextBox box;
     box.setText(u"Testo"_s);
     NessunaStampante nessuna;
-    StampaRtf(&box, 1440, 1440, 1440, 1440, nessuna);
-    StampaRtf(nullptr, 1440, 1440, 1440, 1440, nessuna);
+    // A failure never takes the editor down, and its reason comes back for the user.
+    QCOMPARE(StampaRtf(&box, 1440, 1440, 1440, 1440, nessuna), std::optional<QString>(u"nessuna stampante disponibile"_s));
+    QCOMPARE(StampaRtf(nullptr, 1440, 1440, 1440, 1440, nessuna), std::nullopt);
 
-    // A job that cannot start returns quietly, and says so to whoever asks.
+    // A job that cannot start says so.
     StampantiPdf inProc(u"/proc/rapportino.pdf"_s, QPageSize(QPageSize::A4));
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    StampaRtf(&box, 1440, 1440, 1440, 1440, inProc);
+    QCOMPARE(StampaRtf(&box, 1440, 1440, 1440, 1440, inProc),
+             std::optional<QString>(u"la stampante non ha accettato il lavoro"_s));
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     QVERIFY(!stampaDocumento(*box.document(), *inProc.crea(), QMargins(1440, 1440, 1440, 1440)));
     QVERIFY(!QFile::exists(inProc.percorso()));

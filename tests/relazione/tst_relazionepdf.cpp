@@ -2,6 +2,7 @@
 #include "filedati.h"
 #include "finestraprova.h"
 #include "frmdatiprogetto.h"
+#include "frmrtfeditor.h"
 #include "limitefile.h"
 #include "numeri.h"
 #include "pdfprova.h"
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,6 +36,7 @@ private slots:
     void datiDelProgettoOffertiLaPrimaVolta();
     void annullaIlDialogoNonScriveNulla();
     void scritturaFallitaLasciaIlFile();
+    void dallEditorConIlSuoTesto();
 
 private:
     QTemporaryDir m_cartella;
@@ -454,6 +458,37 @@ void TestRelazionePdf::scritturaFallitaLasciaIlFile()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), vecchio);
     QCOMPARE(QDir(m_cartella.path()).entryList({u"esistente.pdf*"_s}, QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The report editor offers the same export, with the text as the editor holds it.
+void TestRelazionePdf::dallEditorConIlSuoTesto()
+{
+    QLocale::setDefault(QLocale(u"it_IT"_s));
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    f.finestra->cmdCalcola_Click();
+    azione(f, u"relazione"_s)->trigger();
+    auto *editor = qobject_cast<FrmRtfeditor *>(f.finestre.elenco().last());
+    QVERIFY(editor);
+    QTextCursor cursore(editor->testo()->document());
+    cursore.movePosition(QTextCursor::End);
+    cursore.insertText(u"\nAggiuntaDelTecnicoNellEditor"_s);
+
+    QAction *pdfEditor = editor->findChild<QToolBar *>(u"Toolbar1"_s)->findChild<QAction *>(u"pdf"_s);
+    QVERIFY(pdfEditor);
+    QCOMPARE(pdfEditor->text(), u"Esporta relazione PDF…"_s);
+    QTimer::singleShot(0, f.finestra, [] {
+        if (auto *dialogo = qobject_cast<FrmDatiProgetto *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(dialogo->findChild<QPushButton *>(u"cmdOK"_s), Qt::LeftButton);
+    });
+    const QString pdf = m_cartella.filePath(u"dall_editor.pdf"_s);
+    f.dialoghi.prossimoFile(pdf);
+    pdfEditor->trigger();
+    QVERIFY(QFileInfo::exists(pdf));
+    const QString testo = pdfprova::esegui(u"pdftotext"_s, {pdf, u"-"_s});
+    QVERIFY(testo.contains(u"AggiuntaDelTecnicoNellEditor"_s));
+    // The main window's own report box is left as it was.
+    QVERIFY(!f.rapporto().contains(u"AggiuntaDelTecnicoNellEditor"_s));
 }
 
 QTEST_MAIN(TestRelazionePdf)

@@ -641,8 +641,15 @@ void FrmPrincipale::Toolbar1_ButtonClick(QAction *pulsante)
         cmdEsci_Click();
     else if (chiave == u"relazione") {
         // Top-level, with no parent: closing the main window must not take the editor with it.
-        mostraFinestra(m_editor, m_ambiente.finestre,
-                       [this] { return new FrmRtfeditor(m_ambiente, RichTextBox1->textRTF()); });
+        mostraFinestra(m_editor, m_ambiente.finestre, [this] {
+            auto *editor = new FrmRtfeditor(m_ambiente, RichTextBox1->textRTF());
+            editor->impostaEsportaPdf([principale = QPointer<FrmPrincipale>(this)](QWidget *finestra,
+                                                                                   const QTextDocument *rapporto) {
+                if (principale)
+                    principale->esportaPdfDa(finestra, rapporto);
+            });
+            return editor;
+        });
     } else if (chiave == u"aiuto")
         mostraAiuto();
     else if (chiave == u"info")

@@ -28,6 +28,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class QTextDocument;
 class QToolBar;
 class RichTextBox;
 
@@ -62,7 +63,9 @@ public:
     void cmdGrafico_Click();
     void cmdMisure_Click();
     void cmdVerificaMultipla_Click();
-    void cmdPdf_Click();          // Esporta relazione PDF…
+    void cmdPdf_Click(); // Esporta relazione PDF…
+    // The same export with another window's report text (the editor's), asked from that window.
+    void esportaPdfDa(QWidget *finestra, const QTextDocument *rapporto);
     void cmdDatiProgetto_Click(); // Dati del progetto…
     void cmdOpzioni_Click();
     void cmdTerreno_Click();

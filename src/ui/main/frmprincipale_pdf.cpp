@@ -28,9 +28,13 @@ void FrmPrincipale::creaMenuPdf()
 
 void FrmPrincipale::cmdPdf_Click()
 {
-    const SorgenteRelazione sorgente{*this, RichTextBox1->document(), m_progetto, m_progettoOfferto, datiCurvaHV(),
-                                     m_sesame};
-    esportaRelazionePdf(this, m_ambiente, sorgente);
+    esportaPdfDa(this, RichTextBox1->document());
+}
+
+void FrmPrincipale::esportaPdfDa(QWidget *finestra, const QTextDocument *rapporto)
+{
+    const SorgenteRelazione sorgente{*this, rapporto, m_progetto, m_progettoOfferto, datiCurvaHV(), m_sesame};
+    esportaRelazionePdf(finestra, m_ambiente, sorgente);
 }
 
 void FrmPrincipale::cmdDatiProgetto_Click()
