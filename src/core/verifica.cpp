@@ -57,14 +57,23 @@ Grandezza periodoT1(float altezza, float c1)
     return singola(c * std::pow(H, 0.75), u"Periodo T1"_s);
 }
 
-Grandezza frequenzaF1(float altezza, float c1)
+namespace {
+
+// F1 from the single-precision T1, as the report shows it.
+Grandezza frequenzaDaPeriodo(const Grandezza &t1)
 {
-    const Grandezza t1 = periodoT1(altezza, c1);
     if (!t1.ok())
         return t1;
     if (t1.valore == 0.0f)
         return errore(u"Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile"_s);
     return singola(1.0 / static_cast<double>(t1.valore), u"Frequenza F1"_s);
+}
+
+} // namespace
+
+Grandezza frequenzaF1(float altezza, float c1)
+{
+    return frequenzaDaPeriodo(periodoT1(altezza, c1));
 }
 
 Grandezza ampiezzaPicco(float vsStrato1, float vsStrato2)
@@ -160,18 +169,20 @@ RisultatoVerifica calcola(const DatiVerifica &dati, Norma norma)
     r.norma = norma;
     r.variante = variante(dati.vsStrato1, dati.vsStrato2);
     r.T1 = periodoT1(dati.altezza, dati.c1);
-    r.F1 = frequenzaF1(dati.altezza, dati.c1);
+    r.F1 = frequenzaDaPeriodo(r.T1);
     r.categoria = categoria::classifica(norma, dati.vsStrato1, dati.vsStrato2, dati.profondita);
     r.A = ampiezzaPicco(dati.vsStrato1, dati.vsStrato2);
     r.Ft = frequenzaFt(dati.vsStrato1, dati.profondita);
 
     // The first reason in the order the report asks for its values.
     for (const QString *motivo : {&r.T1.errore, &r.F1.errore, &r.categoria.errore, &r.A.errore}) {
-        if (r.errore.isEmpty())
+        if (!motivo->isEmpty()) {
             r.errore = *motivo;
+            break;
+        }
     }
     if (r.variante == Variante::Normale) {
-        if (r.errore.isEmpty())
+        if (r.errore.isEmpty() && !r.Ft.errore.isEmpty())
             r.errore = r.Ft.errore;
         if (r.errore.isEmpty()) {
             QString motivo;
