@@ -19,21 +19,6 @@ void pannelliNonDisponibili(PannelliStato &pannelli, bool ancheF1)
     pannelli.scriviImmagine(4, Disco::Grigio);
 }
 
-QString testoVerdetto(Verdetto v)
-{
-    switch (v) {
-    case Verdetto::Si:
-        return u"SI"_s;
-    case Verdetto::No:
-        return u"NO"_s;
-    case Verdetto::Incerto:
-        return u"incerto"_s;
-    case Verdetto::NonDisponibile:
-        break;
-    }
-    return u"n.d."_s;
-}
-
 Disco discoVerdetto(Verdetto v)
 {
     switch (v) {
@@ -84,7 +69,7 @@ std::optional<QString> Ricalcola(const Ingressi &ingressi, BoxRapporto &box, Pan
     if (r.variante == Variante::Normale) {
         pannelli.scriviTesto(2, u"Ft="_s + numeri::mostra(r.Ft.valore) + u" Hz"_s);
         pannelli.scriviTesto(3, u"diff.="_s + numeri::mostraIntero(*r.differenza) + u" %"_s);
-        pannelli.scriviTesto(4, u"doppia risonanza: "_s + testoVerdetto(r.verdetto));
+        pannelli.scriviTesto(4, u"doppia risonanza: "_s + verifica::parola(r.verdetto));
         pannelli.scriviImmagine(4, discoVerdetto(r.verdetto));
     } else {
         pannelliNonDisponibili(pannelli, false);
@@ -92,7 +77,7 @@ std::optional<QString> Ricalcola(const Ingressi &ingressi, BoxRapporto &box, Pan
     if (r.haConfrontiMisurati()) {
         // With measurements the verdict panel says that it shows the measured comparison.
         const Verdetto v = r.verdettoMostrato();
-        pannelli.scriviTesto(4, u"misure: "_s + testoVerdetto(v));
+        pannelli.scriviTesto(4, u"misure: "_s + verifica::parola(v));
         pannelli.scriviImmagine(4, discoVerdetto(v));
     }
     pannelli.scriviTesto(5, u"elaborato il "_s + numeri::dataOra(adesso));

@@ -48,6 +48,21 @@ Verdetto RisultatoVerifica::verdettoMostrato() const
 
 namespace verifica {
 
+QString parola(Verdetto v)
+{
+    switch (v) {
+    case Verdetto::Si:
+        return u"SI"_s;
+    case Verdetto::No:
+        return u"NO"_s;
+    case Verdetto::Incerto:
+        return u"incerto"_s;
+    case Verdetto::NonDisponibile:
+        break;
+    }
+    return u"n.d."_s;
+}
+
 Grandezza periodoT1(float altezza, float c1)
 {
     const double c = c1;

@@ -97,6 +97,10 @@ struct RisultatoVerifica
 
 namespace verifica {
 
+// The verdict in one word, as the status bar, the batch output and the PDF write it:
+// "SI", "NO", "incerto", "n.d.".
+QString parola(Verdetto v);
+
 // T1 and F1 of the building alone.
 Grandezza periodoT1(float altezza, float c1);
 Grandezza frequenzaF1(float altezza, float c1);

@@ -88,21 +88,6 @@ struct Testi
     }
 };
 
-QString parolaVerdetto(Verdetto v)
-{
-    switch (v) {
-    case Verdetto::Si:
-        return u"SI"_s;
-    case Verdetto::No:
-        return u"NO"_s;
-    case Verdetto::Incerto:
-        return u"incerto"_s;
-    case Verdetto::NonDisponibile:
-        break;
-    }
-    return u"n.d."_s;
-}
-
 QColor coloreVerdetto(Verdetto v)
 {
     switch (v) {
@@ -203,7 +188,7 @@ Cella cellaVerdetto(Verdetto v, const QString &prima = QString(), const QString 
     QList<Pezzo> pezzi;
     if (!prima.isEmpty())
         pezzi.append({prima, {}});
-    pezzi.append({parolaVerdetto(v), formato(true, coloreVerdetto(v), 11.0)});
+    pezzi.append({verifica::parola(v), formato(true, coloreVerdetto(v), 11.0)});
     pezzi.append({u"  "_s + (dopo.isEmpty() ? spiegazioneVerdetto(v) : dopo), formato(false, coloreVerdetto(v))});
     QColor sfondo = coloreVerdetto(v);
     sfondo = QColor::fromRgbF(0.88f + 0.12f * sfondo.redF(), 0.88f + 0.12f * sfondo.greenF(),

@@ -4,6 +4,7 @@
 #include "finestre.h"
 #include "frmgrafico.h"
 #include "ingressiprova.h"
+#include "limitefile.h"
 #include "posizioneprova.h"
 #include "twips.h"
 
@@ -17,10 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <limits>
 #include <optional>
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -103,31 +102,6 @@ struct Banco
     IngressiProva ingressi;
 };
 
-// Files may grow to at most `byte` bytes while it lives; writing beyond fails with EFBIG
-// (even for root, unlike a read-only folder).
-class LimiteFile
-{
-public:
-    explicit LimiteFile(rlim_t byte)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_prima);
-        m_segnale = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite = m_prima;
-        limite.rlim_cur = byte;
-        setrlimit(RLIMIT_FSIZE, &limite);
-    }
-    ~LimiteFile()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_prima);
-        std::signal(SIGXFSZ, m_segnale);
-    }
-    LimiteFile(const LimiteFile &) = delete;
-    LimiteFile &operator=(const LimiteFile &) = delete;
-
-private:
-    rlimit m_prima{};
-    void (*m_segnale)(int) = nullptr;
-};
 
 } // namespace
 
