@@ -878,7 +878,6 @@ void Verificatore::verificaRiga()
             for (const QString *tipo : {&tipologie::calcestruzzo, &tipologie::acciaio, &tipologie::altraTipologia}) {
                 if (ugualiMinuscole(nome, *tipo)) {
                     c1 = tipologie::c1(*tipo);
-                    d.altraTipologia = tipo == &tipologie::altraTipologia;
                     break;
                 }
             }

@@ -1,6 +1,5 @@
 #include "calcoli.h"
 
-#include "catalogo.h"
 #include "errorecalcolo.h"
 #include "numeri.h"
 #include "verifica.h"
@@ -27,9 +26,6 @@ float valore(const Grandezza &g)
         throw ErroreCalcolo(g.errore);
     return g.valore;
 }
-
-const QString titoloFabbricato = u"Caratteristiche del fabbricato"_s;
-const QString titoloTerreno = u"Caratteristiche del terreno"_s;
 
 } // namespace
 
@@ -123,7 +119,7 @@ void Calcoli::SottolineaTitoli() const
 {
     if (!m_box)
         return;
-    for (const QString &titolo : {titoloFabbricato, titoloTerreno}) {
+    for (const QString &titolo : {titoli::fabbricato, titoli::terreno}) {
         const qsizetype posizione = m_box->text().indexOf(titolo, 0, Qt::CaseInsensitive);
         if (posizione < 0)
             continue;
@@ -136,7 +132,7 @@ void Calcoli::SottolineaTitoli() const
 
 QString Calcoli::NotaTipologia() const
 {
-    return m_ingressi.testoStruttura() == tipologie::altraTipologia ? u" (muratura, mista, ecc.)"_s : QString();
+    return notaTipologia(m_ingressi.testoStruttura());
 }
 
 QString Calcoli::CategoriaSottosuolo() const
@@ -160,7 +156,6 @@ DatiVerifica Calcoli::Dati() const
     DatiVerifica d;
     d.altezza = m_ingressi.AltezzaH();
     d.c1 = m_ingressi.C1();
-    d.altraTipologia = m_ingressi.testoStruttura() == tipologie::altraTipologia;
     // The texts are read in the order the report first needs them, so the first bad one is named.
     d.vsStrato2 = Vs2();
     d.vsStrato1 = Vs1();

@@ -10,13 +10,20 @@ const QString FraseSi = u"<=50%, da cui se ne deduce vulnerabilità ad effetti d
 const QString FraseNo = u"> 50%, da cui si deduce che si possono ragionevolmente escludere effetti di amplificazione sismica locale per doppia risonanza."_s;
 } // namespace esito
 
+namespace titoli {
+const QString fabbricato = u"Caratteristiche del fabbricato"_s;
+const QString terreno = u"Caratteristiche del terreno"_s;
+} // namespace titoli
+
+QString notaTipologia(const QString &struttura)
+{
+    return struttura == tipologie::altraTipologia ? u" (muratura, mista, ecc.)"_s : QString();
+}
+
 namespace {
 
 const QString crlf = u"\r\n"_s;
 const QString punto = u"\u2022 "_s;
-
-const QString titoloFabbricato = u"Caratteristiche del fabbricato"_s;
-const QString titoloTerreno = u"Caratteristiche del terreno"_s;
 
 QString paragrafoPeriodo(Norma norma)
 {
@@ -163,14 +170,14 @@ TestoRapporto componiRapporto(const RisultatoVerifica &r, const TestiRapporto &t
     t += u"2.ANALISI DEL FABBRICATO"_s + crlf;
     t += paragrafoPeriodo(r.norma) + crlf;
     t += crlf;
-    t += titoloFabbricato + u":"_s + crlf;
+    t += titoli::fabbricato + u":"_s + crlf;
     t += punto + u"Altezza da piano fondale H="_s + mostra(testi.altezza) + u" m"_s + crlf;
     t += punto + u"Struttura a telaio in "_s + testi.struttura
-         + (testi.struttura == tipologie::altraTipologia ? u" (muratura, mista, ecc.)"_s : QString()) + crlf;
+         + notaTipologia(testi.struttura) + crlf;
     t += punto + u"Periodo T1= "_s + mostra(r.T1.valore) + u" s"_s + crlf;
     t += punto + u"Frequenza di risonanza F1= "_s + f1 + u" Hz"_s + crlf;
     t += crlf;
-    t += titoloTerreno + u" (bi-strato):"_s + crlf;
+    t += titoli::terreno + u" (bi-strato):"_s + crlf;
     t += punto + u"I  strato (da 0 m a "_s + testi.profondita + u" m da piano fondazione): "_s + testi.litoStrato1
          + u" con Vs="_s + testi.vsStrato1 + u"m/s"_s + crlf;
     t += punto + u"II strato (da "_s + testi.profondita + u" m da piano fondazione in poi): "_s + testi.litoStrato2
@@ -215,7 +222,7 @@ TestoRapporto componiRapporto(const RisultatoVerifica &r, const TestiRapporto &t
 
     TestoRapporto rapporto;
     // The headings' first occurrences: a lithology or a frame type typed by the user comes later.
-    for (const QString &titolo : {titoloFabbricato, titoloTerreno}) {
+    for (const QString &titolo : {titoli::fabbricato, titoli::terreno}) {
         const qsizetype posizione = t.indexOf(titolo, 0, Qt::CaseInsensitive);
         if (posizione >= 0)
             rapporto.sottolineati.append({static_cast<int>(posizione), static_cast<int>(titolo.size())});

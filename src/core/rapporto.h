@@ -35,6 +35,15 @@ struct TestoRapporto
 TestoRapporto componiRapporto(const RisultatoVerifica &risultato, const TestiRapporto &testi,
                               const QLocale &locale = QLocale());
 
+// The two headings the report underlines.
+namespace titoli {
+extern const QString fabbricato; // "Caratteristiche del fabbricato"
+extern const QString terreno;    // "Caratteristiche del terreno"
+} // namespace titoli
+
+// The note after the frame type: " (muratura, mista, ecc.)" for the other type, else nothing.
+QString notaTipologia(const QString &struttura);
+
 namespace esito {
 extern const QString FraseSi;
 extern const QString FraseNo;

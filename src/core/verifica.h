@@ -46,7 +46,6 @@ struct DatiVerifica
 {
     float altezza = 0.0f;    // H, m
     float c1 = 0.0f;         // coefficient of T1 = C1 H^0.75
-    bool altraTipologia = false; // masonry, mixed, ...: the report adds a note
     float profondita = 0.0f; // depth of the separation plane h, m
     float vsStrato1 = 0.0f;  // Vs of layer 1, from 0 to h, m/s
     float vsStrato2 = 0.0f;  // Vs of layer 2, below h, m/s
