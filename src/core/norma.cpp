@@ -104,38 +104,30 @@ const std::array tabella2018{
     Riga{[](const Strati &) { return true; }, &chiaveB, &ntc2018::B},
 };
 
-const Riga &primaRiga(std::span<const Riga> tabella, const Strati &s)
+std::span<const Riga> tabella(Norma n)
 {
-    for (const Riga &r : tabella) {
-        if (r.condizione(s))
-            return r;
-    }
-    return tabella.back();
+    return n == Norma::NTC2018 ? std::span<const Riga>(tabella2018) : std::span<const Riga>(tabella2008);
 }
 
 // A depth or a velocity of 0 or below describes no ground; the check is withheld.
-QString ingressiNonValidi(float vs1, float vs2, float h)
+Motivo ingressiNonValidi(float vs1, float vs2, float h)
 {
     if (!(h > 0.0f))
-        return u"Profondità del piano di separazione non valida: deve essere maggiore di 0"_s;
+        return Motivo::ProfonditaNonValida;
     if (!(vs1 > 0.0f))
-        return u"Vs del I strato non valida: deve essere maggiore di 0"_s;
+        return Motivo::Vs1NonValida;
     if (!(vs2 > 0.0f))
-        return u"Vs del II strato non valida: deve essere maggiore di 0"_s;
-    return {};
+        return Motivo::Vs2NonValida;
+    return Motivo::Nessuno;
 }
 
 } // namespace
 
-std::optional<float> vs30(float vsStrato1, float vsStrato2, float profondita, QString *errore)
+float vs30(float vsStrato1, float vsStrato2, float profondita, Motivo &motivo) noexcept
 {
-    auto fallisce = [errore](QString messaggio) -> std::optional<float> {
-        if (errore)
-            *errore = std::move(messaggio);
-        return std::nullopt;
-    };
-    if (const QString motivo = ingressiNonValidi(vsStrato1, vsStrato2, profondita); !motivo.isEmpty())
-        return fallisce(motivo);
+    motivo = ingressiNonValidi(vsStrato1, vsStrato2, profondita);
+    if (motivo != Motivo::Nessuno)
+        return 0.0f;
     const double spessore = profondita;
     const double vs1 = vsStrato1;
     if (spessore >= 30.0)
@@ -143,37 +135,83 @@ std::optional<float> vs30(float vsStrato1, float vsStrato2, float profondita, QS
     const double vs2 = vsStrato2;
     const double tempi = spessore / vs1 + (30.0 - spessore) / vs2;
     const auto risultato = numeri::aSingola(30.0 / tempi);
-    if (!risultato)
-        return fallisce(u"Vs,30 fuori scala"_s);
-    return risultato;
+    if (!risultato) {
+        motivo = Motivo::Vs30FuoriScala;
+        return 0.0f;
+    }
+    return *risultato;
+}
+
+std::optional<float> vs30(float vsStrato1, float vsStrato2, float profondita, QString *errore)
+{
+    Motivo motivo = Motivo::Nessuno;
+    const float v = vs30(vsStrato1, vsStrato2, profondita, motivo);
+    if (motivo == Motivo::Nessuno)
+        return v;
+    if (errore)
+        *errore = testoMotivo(motivo);
+    return std::nullopt;
+}
+
+Valutazione valuta(Norma n, float vsStrato1, float vsStrato2, float profondita) noexcept
+{
+    Valutazione v;
+    const float V = vs30(vsStrato1, vsStrato2, profondita, v.motivo);
+    if (!v.ok())
+        return v;
+    Strati s{vsStrato1, vsStrato2, profondita, V};
+    if (n == Norma::NTC2018 && vsStrato2 >= 800.0f) {
+        // Layer 2 is the substrate: only layer 1 lies above it.
+        s.V = vsStrato1;
+        v.profonditaH = profondita <= 30.0f ? profondita : 30.0f;
+    }
+    const std::span<const Riga> t = tabella(n);
+    std::size_t i = 0;
+    while (i + 1 < t.size() && !t[i].condizione(s))
+        ++i;
+    v.vsEquivalente = s.V;
+    v.riga = static_cast<std::uint8_t>(i);
+    if (n == Norma::NTC2018) {
+        v.substratoAffiorante = i == 0;
+        v.substratoEntro30 = vsStrato2 >= 800.0f && profondita <= 30.0f;
+    }
+    return v;
+}
+
+Classificazione classificazione(Norma n, const Valutazione &v)
+{
+    Classificazione c;
+    if (!v.ok()) {
+        c.errore = testoMotivo(v.motivo);
+        return c;
+    }
+    c.vsEquivalente = v.vsEquivalente;
+    c.profonditaH = v.profonditaH;
+    c.substratoAffiorante = v.substratoAffiorante;
+    c.substratoEntro30 = v.substratoEntro30;
+    c.chiave = chiave(n, v.riga);
+    c.testo = testo(n, v.riga);
+    return c;
 }
 
 Classificazione classifica(Norma n, float vsStrato1, float vsStrato2, float profondita)
 {
-    Classificazione c;
-    QString errore;
-    const auto V = vs30(vsStrato1, vsStrato2, profondita, &errore);
-    if (!V) {
-        c.errore = errore;
-        return c;
-    }
-    Strati s{vsStrato1, vsStrato2, profondita, *V};
-    if (n == Norma::NTC2018 && vsStrato2 >= 800.0f) {
-        // Layer 2 is the substrate: only layer 1 lies above it.
-        s.V = vsStrato1;
-        c.profonditaH = profondita <= 30.0f ? profondita : 30.0f;
-    }
-    const Riga &r = primaRiga(n == Norma::NTC2018 ? std::span<const Riga>(tabella2018)
-                                                   : std::span<const Riga>(tabella2008),
-                              s);
-    c.vsEquivalente = s.V;
-    c.chiave = *r.chiave;
-    c.testo = *r.testo;
-    if (n == Norma::NTC2018) {
-        c.substratoAffiorante = &r == &tabella2018.front();
-        c.substratoEntro30 = vsStrato2 >= 800.0f && profondita <= 30.0f;
-    }
-    return c;
+    return classificazione(n, valuta(n, vsStrato1, vsStrato2, profondita));
+}
+
+int righe(Norma n)
+{
+    return static_cast<int>(tabella(n).size());
+}
+
+const QString &chiave(Norma n, int riga)
+{
+    return *tabella(n)[static_cast<std::size_t>(riga)].chiave;
+}
+
+const QString &testo(Norma n, int riga)
+{
+    return *tabella(n)[static_cast<std::size_t>(riga)].testo;
 }
 
 } // namespace categoria

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "motivi.h"
+
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 // The rule set of the subsoil classification.
@@ -53,7 +56,30 @@ extern const QString RSLVsBassa;
 
 // Vs,30 of NTC 2008 (with a velocity inversion too): layer 1 down to h, layer 2 below.
 std::optional<float> vs30(float vsStrato1, float vsStrato2, float profondita, QString *errore = nullptr);
+// The same with the reason as a code; 0 when there is one.
+float vs30(float vsStrato1, float vsStrato2, float profondita, Motivo &motivo) noexcept;
+
+// The classification as values: which row of the rule set's table matched.
+struct Valutazione
+{
+    float vsEquivalente = 0.0f;
+    float profonditaH = 30.0f;
+    std::uint8_t riga = 0;
+    bool substratoAffiorante = false;
+    bool substratoEntro30 = false;
+    Motivo motivo = Motivo::Nessuno;
+
+    bool ok() const { return motivo == Motivo::Nessuno; }
+};
 
 // The category under a rule set: one table per norm, walked top-down, first match wins.
+Valutazione valuta(Norma n, float vsStrato1, float vsStrato2, float profondita) noexcept;
 Classificazione classifica(Norma n, float vsStrato1, float vsStrato2, float profondita);
+// The same with its texts.
+Classificazione classificazione(Norma n, const Valutazione &v);
+
+// A row of a rule set's table: its key ("A" ... "RSL") and its text.
+int righe(Norma n);
+const QString &chiave(Norma n, int riga);
+const QString &testo(Norma n, int riga);
 } // namespace categoria

@@ -8,10 +8,9 @@
 
 namespace numeri {
 
-namespace {
+static_assert(limiteSingola == static_cast<double>(FLT_MAX) + 0x1p103);
 
-// Half an ulp above FLT_MAX: anything at or beyond it rounds to infinity in single precision.
-const double limiteSingola = static_cast<double>(FLT_MAX) + std::ldexp(1.0, 103);
+namespace {
 
 QLocale localeSenzaGruppi(QLocale locale)
 {
@@ -20,13 +19,6 @@ QLocale localeSenzaGruppi(QLocale locale)
 }
 
 } // namespace
-
-std::optional<float> aSingola(double valore)
-{
-    if (!std::isfinite(valore) || std::fabs(valore) >= limiteSingola)
-        return std::nullopt;
-    return static_cast<float>(valore);
-}
 
 std::optional<float> leggi(const QString &testo, const QLocale &locale)
 {

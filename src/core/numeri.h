@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <cmath>
 #include <optional>
 
 class QDateTime;
@@ -16,8 +17,17 @@ namespace numeri {
 // magnitude fits in single precision.
 std::optional<float> leggi(const QString &testo, const QLocale &locale = QLocale());
 
-// Rounds a double-precision result to single precision; nullopt when it does not fit.
-std::optional<float> aSingola(double valore);
+// Half an ulp above FLT_MAX: anything at or beyond it rounds to infinity in single precision.
+inline constexpr double limiteSingola = 0x1.ffffffp127;
+
+// Rounds a double-precision result to single precision; nullopt when it does not fit. Inline: the
+// batch verification rounds millions of results.
+inline std::optional<float> aSingola(double valore)
+{
+    if (!(std::fabs(valore) < limiteSingola)) // NaN too
+        return std::nullopt;
+    return static_cast<float>(valore);
+}
 
 // General format of a single-precision value: at most seven significant digits, no trailing
 // zeros, the locale's decimal separator, no grouping (0,2378414  2,5  20 in Italian).

@@ -9,17 +9,68 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Grandezza singola(double valore, const QString &grandezza)
+// A result rounded to single precision, or `fuoriScala` when it does not fit.
+float singola(double valore, Motivo fuoriScala, Motivo &motivo)
 {
     const auto risultato = numeri::aSingola(valore);
-    if (!risultato)
-        return {0.0f, grandezza + u" fuori scala"_s};
-    return {*risultato, {}};
+    if (!risultato) {
+        motivo = fuoriScala;
+        return 0.0f;
+    }
+    return *risultato;
 }
 
-Grandezza errore(const QString &motivo)
+Grandezza grandezza(float valore, Motivo motivo)
 {
-    return {0.0f, motivo};
+    if (motivo != Motivo::Nessuno)
+        return {0.0f, testoMotivo(motivo)};
+    return {valore, {}};
+}
+
+float ampiezza(float vsStrato1, float vsStrato2, Motivo &motivo)
+{
+    if (!(vsStrato1 > 0.0f)) {
+        motivo = Motivo::Vs1NonValida;
+        return 0.0f;
+    }
+    if (!(vsStrato2 > 0.0f)) {
+        motivo = Motivo::Vs2NonValida;
+        return 0.0f;
+    }
+    const double rapporto = static_cast<double>(vsStrato2) / static_cast<double>(vsStrato1);
+    return singola(10.0 * std::log(rapporto) / std::log(10.0), Motivo::AmpiezzaFuoriScala, motivo);
+}
+
+float frequenzaTerreno(float vsStrato1, float profondita, Motivo &motivo)
+{
+    if (!(vsStrato1 > 0.0f)) {
+        motivo = Motivo::Vs1NonValida;
+        return 0.0f;
+    }
+    if (!(profondita > 0.0f)) {
+        motivo = Motivo::ProfonditaNonValida;
+        return 0.0f;
+    }
+    return singola(static_cast<double>(vsStrato1) / (4.0 * static_cast<double>(profondita)), Motivo::FtFuoriScala,
+                   motivo);
+}
+
+// Relative to the smaller frequency, rounded half to even, in 16 bits.
+std::int16_t differenza(double ft, double f1, Motivo &motivo)
+{
+    const double minore = ft >= f1 ? f1 : ft;
+    if (minore == 0.0) {
+        motivo = Motivo::FrequenzaNulla;
+        return 0;
+    }
+    const double d = ft >= f1 ? (ft - f1) / f1 * 100.0 : (f1 - ft) / ft * 100.0;
+    // Round half to even, as the 16-bit conversion of the original rules does.
+    const double arrotondato = std::nearbyint(d);
+    if (!std::isfinite(arrotondato) || arrotondato < -32768.0 || arrotondato > 32767.0) {
+        motivo = Motivo::DifferenzaFuoriScala;
+        return 0;
+    }
+    return static_cast<std::int16_t>(arrotondato);
 }
 
 } // namespace
@@ -63,70 +114,64 @@ QString parola(Verdetto v)
     return u"n.d."_s;
 }
 
-Grandezza periodoT1(float altezza, float c1)
+Edificio edificio(float altezza, float c1) noexcept
 {
+    Edificio e;
     const double c = c1;
     const double H = altezza;
-    if (H < 0)
-        return errore(u"Altezza negativa: periodo T1 non calcolabile"_s);
-    return singola(c * std::pow(H, 0.75), u"Periodo T1"_s);
+    if (H < 0) {
+        e.motivoT1 = e.motivoF1 = Motivo::AltezzaNegativa;
+        return e;
+    }
+    e.T1 = singola(c * std::pow(H, 0.75), Motivo::T1FuoriScala, e.motivoT1);
+    if (e.motivoT1 != Motivo::Nessuno) {
+        e.motivoF1 = e.motivoT1;
+        return e;
+    }
+    // F1 from the single-precision T1, as the report shows it.
+    if (e.T1 == 0.0f) {
+        e.motivoF1 = Motivo::T1Nullo;
+        return e;
+    }
+    e.F1 = singola(1.0 / static_cast<double>(e.T1), Motivo::F1FuoriScala, e.motivoF1);
+    return e;
 }
 
-namespace {
-
-// F1 from the single-precision T1, as the report shows it.
-Grandezza frequenzaDaPeriodo(const Grandezza &t1)
+Grandezza periodoT1(float altezza, float c1)
 {
-    if (!t1.ok())
-        return t1;
-    if (t1.valore == 0.0f)
-        return errore(u"Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile"_s);
-    return singola(1.0 / static_cast<double>(t1.valore), u"Frequenza F1"_s);
+    const Edificio e = edificio(altezza, c1);
+    return grandezza(e.T1, e.motivoT1);
 }
-
-} // namespace
 
 Grandezza frequenzaF1(float altezza, float c1)
 {
-    return frequenzaDaPeriodo(periodoT1(altezza, c1));
+    const Edificio e = edificio(altezza, c1);
+    return grandezza(e.F1, e.motivoF1);
 }
 
 Grandezza ampiezzaPicco(float vsStrato1, float vsStrato2)
 {
-    if (!(vsStrato1 > 0.0f))
-        return errore(u"Vs del I strato non valida: deve essere maggiore di 0"_s);
-    if (!(vsStrato2 > 0.0f))
-        return errore(u"Vs del II strato non valida: deve essere maggiore di 0"_s);
-    const double rapporto = static_cast<double>(vsStrato2) / static_cast<double>(vsStrato1);
-    return singola(10.0 * std::log(rapporto) / std::log(10.0), u"Ampiezza del picco"_s);
+    Motivo motivo = Motivo::Nessuno;
+    const float v = ampiezza(vsStrato1, vsStrato2, motivo);
+    return grandezza(v, motivo);
 }
 
 Grandezza frequenzaFt(float vsStrato1, float profondita)
 {
-    if (!(vsStrato1 > 0.0f))
-        return errore(u"Vs del I strato non valida: deve essere maggiore di 0"_s);
-    if (!(profondita > 0.0f))
-        return errore(u"Profondità del piano di separazione non valida: deve essere maggiore di 0"_s);
-    return singola(static_cast<double>(vsStrato1) / (4.0 * static_cast<double>(profondita)), u"Frequenza Ft"_s);
+    Motivo motivo = Motivo::Nessuno;
+    const float v = frequenzaTerreno(vsStrato1, profondita, motivo);
+    return grandezza(v, motivo);
 }
 
-std::optional<std::int16_t> differenzaPercentuale(double ft, double f1, QString *motivo)
+std::optional<std::int16_t> differenzaPercentuale(double ft, double f1, QString *errore)
 {
-    const double minore = ft >= f1 ? f1 : ft;
-    if (minore == 0.0) {
-        if (motivo)
-            *motivo = u"Frequenza nulla: differenza percentuale non calcolabile"_s;
-        return std::nullopt;
-    }
-    const double d = ft >= f1 ? (ft - f1) / f1 * 100.0 : (f1 - ft) / ft * 100.0;
-    // Round half to even, as the 16-bit conversion of the original rules does.
-    const double arrotondato = std::nearbyint(d);
-    if (!std::isfinite(arrotondato) || arrotondato < -32768.0 || arrotondato > 32767.0) {
-        if (motivo)
-            *motivo = u"Differenza percentuale fuori scala"_s;
-        return std::nullopt;
-    }
-    return static_cast<std::int16_t>(arrotondato);
+    Motivo motivo = Motivo::Nessuno;
+    const std::int16_t d = differenza(ft, f1, motivo);
+    if (motivo == Motivo::Nessuno)
+        return d;
+    if (errore)
+        *errore = testoMotivo(motivo);
+    return std::nullopt;
 }
 
 Variante variante(float vsStrato1, float vsStrato2)
@@ -178,35 +223,55 @@ Confronto confronta(float fabbricato, float terreno, std::optional<float> sigmaT
     return c;
 }
 
-RisultatoVerifica calcola(const DatiVerifica &dati, Norma norma)
+Terreno terreno(float vsStrato1, float vsStrato2, float profondita, Norma norma) noexcept
 {
-    RisultatoVerifica r;
-    r.norma = norma;
-    r.variante = variante(dati.vsStrato1, dati.vsStrato2);
-    r.T1 = periodoT1(dati.altezza, dati.c1);
-    r.F1 = frequenzaDaPeriodo(r.T1);
-    r.categoria = categoria::classifica(norma, dati.vsStrato1, dati.vsStrato2, dati.profondita);
-    r.A = ampiezzaPicco(dati.vsStrato1, dati.vsStrato2);
-    r.Ft = frequenzaFt(dati.vsStrato1, dati.profondita);
+    Terreno t;
+    t.variante = variante(vsStrato1, vsStrato2);
+    t.categoria = categoria::valuta(norma, vsStrato1, vsStrato2, profondita);
+    t.A = ampiezza(vsStrato1, vsStrato2, t.motivoA);
+    t.Ft = frequenzaTerreno(vsStrato1, profondita, t.motivoFt);
+    return t;
+}
 
-    // The first reason in the order the report asks for its values.
-    for (const QString *motivo : {&r.T1.errore, &r.F1.errore, &r.categoria.errore, &r.A.errore}) {
-        if (!motivo->isEmpty()) {
-            r.errore = *motivo;
+Stima stima(const Edificio &e, const Terreno &t) noexcept
+{
+    Stima s;
+    for (const Motivo m : {e.motivoT1, e.motivoF1, t.categoria.motivo, t.motivoA}) {
+        if (m != Motivo::Nessuno) {
+            s.motivo = m;
             break;
         }
     }
-    if (r.variante == Variante::Normale) {
-        if (r.errore.isEmpty() && !r.Ft.errore.isEmpty())
-            r.errore = r.Ft.errore;
-        if (r.errore.isEmpty()) {
-            QString motivo;
-            r.differenza = differenzaPercentuale(r.Ft.valore, r.F1.valore, &motivo);
-            r.errore = motivo;
+    if (t.variante == Variante::Normale) {
+        if (s.motivo == Motivo::Nessuno)
+            s.motivo = t.motivoFt;
+        if (s.motivo == Motivo::Nessuno) {
+            s.differenza = differenza(t.Ft, e.F1, s.motivo);
+            s.conDifferenza = s.motivo == Motivo::Nessuno;
         }
-        if (r.differenza)
-            r.verdetto = *r.differenza <= 50 ? Verdetto::Si : Verdetto::No;
+        if (s.conDifferenza)
+            s.verdetto = s.differenza <= 50 ? Verdetto::Si : Verdetto::No;
     }
+    return s;
+}
+
+RisultatoVerifica calcola(const DatiVerifica &dati, Norma norma)
+{
+    const Edificio e = edificio(dati.altezza, dati.c1);
+    const Terreno t = terreno(dati.vsStrato1, dati.vsStrato2, dati.profondita, norma);
+    const Stima s = stima(e, t);
+    RisultatoVerifica r;
+    r.norma = norma;
+    r.variante = t.variante;
+    r.T1 = grandezza(e.T1, e.motivoT1);
+    r.F1 = grandezza(e.F1, e.motivoF1);
+    r.categoria = categoria::classificazione(norma, t.categoria);
+    r.A = grandezza(t.A, t.motivoA);
+    r.Ft = grandezza(t.Ft, t.motivoFt);
+    if (s.conDifferenza)
+        r.differenza = s.differenza;
+    r.verdetto = s.verdetto;
+    r.errore = testoMotivo(s.motivo);
 
     const MisureSperimentali &m = dati.misure;
     r.misure = m;

@@ -115,4 +115,38 @@ Confronto confronta(float fabbricato, float terreno, std::optional<float> sigmaT
 // The whole check. Never throws.
 RisultatoVerifica calcola(const DatiVerifica &dati, Norma norma = Norma::NTC2008);
 
+// The check as values and codes, without measurements: what calcola() is made of, for callers
+// that check millions of buildings. The building and the ground are apart until compared, so
+// either can be kept for the next building that shares it.
+struct Edificio
+{
+    float T1 = 0.0f;
+    float F1 = 0.0f;
+    Motivo motivoT1 = Motivo::Nessuno;
+    Motivo motivoF1 = Motivo::Nessuno; // T1's own reason when T1 failed
+};
+Edificio edificio(float altezza, float c1) noexcept;
+
+struct Terreno
+{
+    Variante variante = Variante::Normale;
+    categoria::Valutazione categoria;
+    float A = 0.0f;
+    float Ft = 0.0f;
+    Motivo motivoA = Motivo::Nessuno;
+    Motivo motivoFt = Motivo::Nessuno;
+};
+Terreno terreno(float vsStrato1, float vsStrato2, float profondita, Norma norma) noexcept;
+
+// The estimated frequencies compared: the difference and its verdict (normal variant only), and
+// the first reason in the order the report asks for its values.
+struct Stima
+{
+    std::int16_t differenza = 0;
+    bool conDifferenza = false;
+    Verdetto verdetto = Verdetto::NonDisponibile;
+    Motivo motivo = Motivo::Nessuno;
+};
+Stima stima(const Edificio &e, const Terreno &t) noexcept;
+
 } // namespace verifica
