@@ -427,18 +427,18 @@ std::string_view contenuto(const Campo &c, std::string &appoggio)
     return appoggio;
 }
 
-// A frame type's name, letter case aside (the names are plain ASCII).
-bool ugualiMinuscole(std::string_view byte, const QString &nome)
+// A frame type's name, letter case aside (the names are plain ASCII, in lower case).
+bool ugualiMinuscole(std::string_view byte, std::string_view nome)
 {
-    if (static_cast<qsizetype>(byte.size()) != nome.size())
+    if (byte.size() != nome.size())
         return false;
-    if (std::equal(byte.begin(), byte.end(), nome.cbegin(), [](char b, QChar c) { return b == c.unicode(); }))
+    if (byte == nome)
         return true; // as written, the usual case
     for (std::size_t i = 0; i < byte.size(); ++i) {
         char c = byte[i];
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-        if (c != nome.at(static_cast<qsizetype>(i)).unicode())
+        if (c != nome[i])
             return false;
     }
     return true;
@@ -562,6 +562,42 @@ private:
     std::vector<Voce> m_voci = std::vector<Voce>(dimensione);
 };
 
+// A town's buildings share heights and frame types: each building's T1 and F1, with their
+// texts, kept by the bits of its height and C1 (the power in T1 is the costliest step of a row).
+class MemoriaEdifici
+{
+public:
+    struct Voce
+    {
+        std::uint64_t chiave = 0;
+        bool usata = false;
+        verifica::Edificio edificio;
+        std::uint8_t lunghezzaT1 = 0;
+        std::uint8_t lunghezzaF1 = 0;
+        char testoT1[numericsv::spazioNecessario];
+        char testoF1[numericsv::spazioNecessario];
+    };
+
+    const Voce &trova(float altezza, float c1, char decimale)
+    {
+        const std::uint64_t chiave = std::uint64_t(std::bit_cast<std::uint32_t>(altezza)) << 32
+                                     | std::bit_cast<std::uint32_t>(c1);
+        Voce &v = m_voci[((chiave * 0x9E3779B97F4A7C15ull) >> 52) & (dimensione - 1)];
+        if (!v.usata || v.chiave != chiave) {
+            v.usata = true;
+            v.chiave = chiave;
+            v.edificio = verifica::edificio(altezza, c1);
+            v.lunghezzaT1 = static_cast<std::uint8_t>(numericsv::scrivi(v.testoT1, v.edificio.T1, decimale) - v.testoT1);
+            v.lunghezzaF1 = static_cast<std::uint8_t>(numericsv::scrivi(v.testoF1, v.edificio.F1, decimale) - v.testoF1);
+        }
+        return v;
+    }
+
+private:
+    static constexpr std::size_t dimensione = 4096;
+    std::vector<Voce> m_voci = std::vector<Voce>(dimensione);
+};
+
 // The values the output adds to a row, as bytes in the file's encoding.
 struct Risultato
 {
@@ -586,6 +622,13 @@ struct Risultato
         char *fine = memoria.scrivi(libero, v, decimale);
         aggiungi({libero, static_cast<std::size_t>(fine - libero)}, true);
         libero = fine;
+    }
+    // A number's text kept elsewhere, copied in so that it goes out like the others.
+    void testo(const char *t, std::size_t n)
+    {
+        std::memcpy(libero, t, numericsv::lunghezzaMassima);
+        aggiungi({libero, n}, true);
+        libero += n;
     }
     void intero(int v)
     {
@@ -614,9 +657,12 @@ public:
 private:
     bool leggiIntestazione(QIODevice *geojson);
     void verificaRiga();
-    bool numero(int colonna, const QString &seNonValido, float &valore);
-    void fallisce(const QString &motivo, int colonna);
-    int colonnaDelMotivo(const QString &motivo, const DatiVerifica &d) const;
+    bool numero(int colonna, QStringView seNonValido, float &valore);
+    bool leggiC1(float &c1);
+    void fallisce(QStringView motivo, int colonna);
+    int colonnaDelMotivo(Motivo motivo, const DatiVerifica &d) const;
+    void aggiungiMisure(DatiVerifica &d);
+    bool vuoto(int colonna) const;
     void scriviRiga();
     void scriviGeoJson();
     void conserva();
@@ -635,10 +681,14 @@ private:
     std::vector<std::string> m_chiaviJson; // "name": for each input column
     std::vector<std::string> m_chiaviRisultato;
     int m_colonnaStrutturaC1 = -1;
+    bool m_conMisure = false; // the header has a column of measured frequencies
     std::string m_appoggio;
     std::string m_terminatore;
     Risultato m_risultato;
     MemoriaNumeri m_numeri;
+    MemoriaEdifici m_edifici;
+    std::vector<std::string> m_chiaviCategoria; // by the row of the rule set's table
+    std::array<std::pair<std::string, float>, 3> m_tipologie; // frame types and their C1
     bool m_primaFeature = true;
     std::string m_feature;
     Orologio::time_point m_inizio;
@@ -772,6 +822,12 @@ bool Verificatore::leggiIntestazione(QIODevice *geojson)
             mancanti.join(u", "_s), m_nomi.join(u", "_s), m_dialetto.descrizione());
         return false;
     }
+    m_conMisure = m_colonne.f0 >= 0 || m_colonne.sigmaF0 >= 0 || m_colonne.f1Misurata >= 0;
+    for (int riga = 0; riga < categoria::righe(m_opzioni.norma); ++riga)
+        m_chiaviCategoria.push_back(categoria::chiave(m_opzioni.norma, riga).toStdString());
+    m_tipologie = {{{tipologie::calcestruzzo.toStdString(), *tipologie::c1(tipologie::calcestruzzo)},
+                    {tipologie::acciaio.toStdString(), *tipologie::c1(tipologie::acciaio)},
+                    {tipologie::altraTipologia.toStdString(), *tipologie::c1(tipologie::altraTipologia)}}};
     if (geojson && (m_colonne.x < 0 || m_colonne.y < 0)) {
         m_riepilogo.errore = u"Per il GeoJSON servono le colonne x e y"_s;
         return false;
@@ -807,11 +863,11 @@ bool Verificatore::leggiIntestazione(QIODevice *geojson)
     return true;
 }
 
-void Verificatore::fallisce(const QString &motivo, int colonna)
+void Verificatore::fallisce(QStringView motivo, int colonna)
 {
     if (!m_risultato.errore.empty())
         return;
-    QString testo = motivo;
+    QString testo = motivo.toString();
     if (colonna >= 0) {
         testo += u" (colonna "_s + m_nomi.at(colonna).trimmed() + u", valore «"_s;
         const QByteArray messaggio = m_dialetto.inByte(testo);
@@ -824,7 +880,7 @@ void Verificatore::fallisce(const QString &motivo, int colonna)
     m_risultato.errore.assign(messaggio.constData(), static_cast<std::size_t>(messaggio.size()));
 }
 
-bool Verificatore::numero(int colonna, const QString &seNonValido, float &valore)
+bool Verificatore::numero(int colonna, QStringView seNonValido, float &valore)
 {
     const std::string_view testo = contenuto(m_lettore->campi[static_cast<std::size_t>(colonna)], m_appoggio);
     if (numericsv::leggi(testo, m_dialetto.decimale, valore) == numericsv::Lettura::Numero)
@@ -834,129 +890,123 @@ bool Verificatore::numero(int colonna, const QString &seNonValido, float &valore
 }
 
 // The input a reason of the core is about, to name its column and value.
-int Verificatore::colonnaDelMotivo(const QString &motivo, const DatiVerifica &d) const
+int Verificatore::colonnaDelMotivo(Motivo motivo, const DatiVerifica &d) const
 {
-    if (motivo.startsWith(u"Profondità"_s) || motivo.startsWith(u"Frequenza Ft"_s))
+    switch (motivo) {
+    case Motivo::ProfonditaNonValida:
+    case Motivo::FtFuoriScala:
         return m_colonne.profondita;
-    if (motivo.startsWith(u"Vs del I strato"_s))
+    case Motivo::Vs1NonValida:
         return m_colonne.vs1;
-    if (motivo.startsWith(u"Vs del II strato"_s) || motivo.startsWith(u"Ampiezza"_s))
+    case Motivo::Vs2NonValida:
+    case Motivo::AmpiezzaFuoriScala:
         return m_colonne.vs2;
-    if (motivo.startsWith(u"Periodo T1 nullo"_s) && d.altezza != 0.0f)
-        return m_colonnaStrutturaC1;
-    if (motivo.startsWith(u"Altezza"_s) || motivo.startsWith(u"Periodo T1"_s) || motivo.startsWith(u"Frequenza F1"_s))
+    case Motivo::T1Nullo:
+        return d.altezza != 0.0f ? m_colonnaStrutturaC1 : m_colonne.altezza;
+    case Motivo::AltezzaNegativa:
+    case Motivo::T1FuoriScala:
+    case Motivo::F1FuoriScala:
         return m_colonne.altezza;
+    case Motivo::Nessuno:
+    case Motivo::Vs30FuoriScala:
+    case Motivo::FrequenzaNulla:
+    case Motivo::DifferenzaFuoriScala:
+        break;
+    }
     return -1;
+}
+
+bool Verificatore::vuoto(int colonna) const
+{
+    if (colonna < 0)
+        return true;
+    const std::string_view t = m_lettore->campi[static_cast<std::size_t>(colonna)].vista();
+    return t.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// C1 from its own column when it has a value, else from the frame type's name.
+bool Verificatore::leggiC1(float &c1)
+{
+    if (!vuoto(m_colonne.c1) || m_colonne.struttura < 0) {
+        m_colonnaStrutturaC1 = m_colonne.c1;
+        return numero(m_colonne.c1, u"C1 non valido", c1);
+    }
+    m_colonnaStrutturaC1 = m_colonne.struttura;
+    std::string_view nome = contenuto(m_lettore->campi[static_cast<std::size_t>(m_colonne.struttura)], m_appoggio);
+    while (!nome.empty() && (nome.front() == ' ' || nome.front() == '\t'))
+        nome.remove_prefix(1);
+    while (!nome.empty() && (nome.back() == ' ' || nome.back() == '\t'))
+        nome.remove_suffix(1);
+    for (const auto &[tipo, valore] : m_tipologie) {
+        if (ugualiMinuscole(nome, tipo)) {
+            c1 = valore;
+            return true;
+        }
+    }
+    fallisce(u"Struttura non riconosciuta: acciaio, calcestruzzo armato o altra tipologia", m_colonne.struttura);
+    return false;
 }
 
 void Verificatore::verificaRiga()
 {
     Risultato &esito = m_risultato;
     esito.inizia();
-    const auto &campi = m_lettore->campi;
-    auto vuoto = [&](int colonna) {
-        if (colonna < 0)
-            return true;
-        const std::string_view t = campi[static_cast<std::size_t>(colonna)].vista();
-        return t.find_first_not_of(" \t") == std::string_view::npos;
-    };
+    const char dec = m_dialetto.decimale;
 
     DatiVerifica d;
-    bool ok = numero(m_colonne.altezza, u"Altezza non valida"_s, d.altezza);
-    if (ok) {
-        if (!vuoto(m_colonne.c1)) {
-            m_colonnaStrutturaC1 = m_colonne.c1;
-            ok = numero(m_colonne.c1, u"C1 non valido"_s, d.c1);
-        } else if (m_colonne.struttura >= 0) {
-            m_colonnaStrutturaC1 = m_colonne.struttura;
-            std::string_view nome = contenuto(campi[static_cast<std::size_t>(m_colonne.struttura)], m_appoggio);
-            while (!nome.empty() && (nome.front() == ' ' || nome.front() == '\t'))
-                nome.remove_prefix(1);
-            while (!nome.empty() && (nome.back() == ' ' || nome.back() == '\t'))
-                nome.remove_suffix(1);
-            std::optional<float> c1;
-            for (const QString *tipo : {&tipologie::calcestruzzo, &tipologie::acciaio, &tipologie::altraTipologia}) {
-                if (ugualiMinuscole(nome, *tipo)) {
-                    c1 = tipologie::c1(*tipo);
-                    break;
-                }
-            }
-            if (c1)
-                d.c1 = *c1;
-            else {
-                fallisce(u"Struttura non riconosciuta: acciaio, calcestruzzo armato o altra tipologia"_s, m_colonne.struttura);
-                ok = false;
-            }
-        } else {
-            m_colonnaStrutturaC1 = m_colonne.c1;
-            ok = numero(m_colonne.c1, u"C1 non valido"_s, d.c1);
-        }
-    }
+    bool ok = numero(m_colonne.altezza, u"Altezza non valida", d.altezza) && leggiC1(d.c1);
     // The layers in the order the window reads them, so the same input is named first.
-    ok = ok && numero(m_colonne.vs2, u"Vs del II strato non valida"_s, d.vsStrato2);
-    ok = ok && numero(m_colonne.vs1, u"Vs del I strato non valida"_s, d.vsStrato1);
-    if (ok) {
-        const std::string_view testo = contenuto(campi[static_cast<std::size_t>(m_colonne.profondita)], m_appoggio);
-        if (numericsv::leggi(testo, m_dialetto.decimale, d.profondita) != numericsv::Lettura::Numero) {
-            // The building's values come before the depth in the report.
-            const Grandezza f1 = verifica::frequenzaF1(d.altezza, d.c1);
-            if (!f1.ok())
-                fallisce(f1.errore, colonnaDelMotivo(f1.errore, d));
-            else
-                fallisce(u"Profondità del piano di separazione non valida"_s, m_colonne.profondita);
-            ok = false;
-        }
-    }
-    auto misura = [&](int colonna, const QString &nome, bool zeroAmmesso, std::optional<float> &valore) {
-        if (!ok || vuoto(colonna))
-            return;
-        float v = 0.0f;
-        if (!numero(colonna, nome + u" non valida"_s, v)) {
-            ok = false;
-            return;
-        }
-        if (zeroAmmesso ? v < 0.0f : !(v > 0.0f)) {
-            fallisce(nome + (zeroAmmesso ? u" non valida: non può essere negativa"_s
-                                         : u" non valida: deve essere maggiore di 0"_s),
-                     colonna);
-            ok = false;
-            return;
-        }
-        valore = v;
-    };
-    misura(m_colonne.f0, u"f0"_s, false, d.misure.f0);
-    misura(m_colonne.sigmaF0, u"sigma_f0"_s, true, d.misure.sigmaF0);
-    misura(m_colonne.f1Misurata, u"f1_misurata"_s, false, d.misure.f1Longitudinale);
+    ok = ok && numero(m_colonne.vs2, u"Vs del II strato non valida", d.vsStrato2);
+    ok = ok && numero(m_colonne.vs1, u"Vs del I strato non valida", d.vsStrato1);
     if (!ok)
         return;
+    const MemoriaEdifici::Voce &edificio = m_edifici.trova(d.altezza, d.c1, dec);
+    const verifica::Edificio &e = edificio.edificio;
+    {
+        const std::string_view testo = contenuto(m_lettore->campi[static_cast<std::size_t>(m_colonne.profondita)], m_appoggio);
+        if (numericsv::leggi(testo, dec, d.profondita) != numericsv::Lettura::Numero) {
+            // The building's values come before the depth in the report.
+            const Motivo motivo = e.motivoT1 != Motivo::Nessuno ? e.motivoT1 : e.motivoF1;
+            if (motivo != Motivo::Nessuno)
+                fallisce(testoMotivo(motivo), colonnaDelMotivo(motivo, d));
+            else
+                fallisce(u"Profondità del piano di separazione non valida", m_colonne.profondita);
+            return;
+        }
+    }
+    if (m_conMisure) {
+        aggiungiMisure(d);
+        if (!esito.errore.empty())
+            return;
+    }
 
-    const RisultatoVerifica r = verifica::calcola(d, m_opzioni.norma);
-    if (!r.ok()) {
-        fallisce(r.errore, colonnaDelMotivo(r.errore, d));
+    const verifica::Terreno t = verifica::terreno(d.vsStrato1, d.vsStrato2, d.profondita, m_opzioni.norma);
+    const verifica::Stima s = verifica::stima(e, t);
+    if (s.motivo != Motivo::Nessuno) {
+        fallisce(testoMotivo(s.motivo), colonnaDelMotivo(s.motivo, d));
         return;
     }
-    const char dec = m_dialetto.decimale;
-    esito.valore(r.T1.valore, m_numeri, dec);
-    esito.valore(r.F1.valore, m_numeri, dec);
-    const Confronto *mostrato = confrontoMostrato(r);
+    // With measurements the comparisons come from the whole check, which rests on the same values.
+    RisultatoVerifica r;
+    const Confronto *mostrato = nullptr;
+    if (!d.misure.vuote()) {
+        r = verifica::calcola(d, m_opzioni.norma);
+        mostrato = confrontoMostrato(r);
+    }
+    esito.testo(edificio.testoT1, edificio.lunghezzaT1);
+    esito.testo(edificio.testoF1, edificio.lunghezzaF1);
     if (mostrato) {
         esito.valore(mostrato->terreno, m_numeri, dec);
-    } else if (r.variante == Variante::Normale) {
-        esito.valore(r.Ft.valore, m_numeri, dec);
+    } else if (t.variante == Variante::Normale) {
+        esito.valore(t.Ft, m_numeri, dec);
     } else {
         esito.aggiungi({}, true);
     }
-    esito.valore(r.categoria.vsEquivalente, m_numeri, dec);
+    esito.valore(t.categoria.vsEquivalente, m_numeri, dec);
     if (m_opzioni.norma == Norma::NTC2018)
-        esito.valore(r.categoria.profonditaH, m_numeri, dec);
-    {
-        char *p = esito.libero;
-        for (const QChar c : r.categoria.chiave)
-            *p++ = static_cast<char>(c.unicode());
-        esito.aggiungi({esito.libero, static_cast<std::size_t>(p - esito.libero)});
-        esito.libero = p;
-    }
-    esito.valore(r.A.valore, m_numeri, dec);
+        esito.valore(t.categoria.profonditaH, m_numeri, dec);
+    esito.aggiungi(m_chiaviCategoria[t.categoria.riga]);
+    esito.valore(t.A, m_numeri, dec);
     if (mostrato) {
         if (!mostrato->errore.isEmpty()) {
             esito.aggiungi({}, true);
@@ -965,12 +1015,34 @@ void Verificatore::verificaRiga()
             esito.intero(mostrato->differenza);
             esito.verdetto = r.verdettoMostrato();
         }
-    } else if (r.differenza) {
-        esito.intero(*r.differenza);
-        esito.verdetto = r.verdetto;
+    } else if (s.conDifferenza) {
+        esito.intero(s.differenza);
+        esito.verdetto = s.verdetto;
     } else {
         esito.aggiungi({}, true);
     }
+}
+
+// The optional measured frequencies: each must be a number, f0 and the building's above 0.
+void Verificatore::aggiungiMisure(DatiVerifica &d)
+{
+    auto misura = [&](int colonna, QStringView nome, bool zeroAmmesso, std::optional<float> &valore) {
+        if (!m_risultato.errore.empty() || vuoto(colonna))
+            return;
+        float v = 0.0f;
+        if (!numero(colonna, QString(nome + u" non valida"_s), v))
+            return;
+        if (zeroAmmesso ? v < 0.0f : !(v > 0.0f)) {
+            fallisce(QString(nome + (zeroAmmesso ? u" non valida: non può essere negativa"_s
+                                                 : u" non valida: deve essere maggiore di 0"_s)),
+                     colonna);
+            return;
+        }
+        valore = v;
+    };
+    misura(m_colonne.f0, u"f0", false, d.misure.f0);
+    misura(m_colonne.sigmaF0, u"sigma_f0", true, d.misure.sigmaF0);
+    misura(m_colonne.f1Misurata, u"f1_misurata", false, d.misure.f1Longitudinale);
 }
 
 void Verificatore::scriviRiga()
