@@ -12,6 +12,9 @@
 
 namespace numericsv {
 
+// Digits are gathered as the bytes of a word, first digit in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
 namespace {
 
 // The powers of ten a double holds exactly.
@@ -219,26 +222,29 @@ char *scrivi(char *uscita, float valore, char decimale)
     int esponente = 0;
     if (!cifreVeloci(valore, n, esponente) && !cifreEsatte(assoluto, n, esponente))
         return lento(uscita, valore, decimale);
-    // The seven digits two at a time; the trailing zeros dropped.
-    char cifre[16] = {};
-    cifre[0] = static_cast<char>('0' + n / 1000000);
+    // The seven digits as the bytes of one word, first digit lowest, built in a register: digits
+    // stored a byte or two at a time and read back as a word stall on the store.
     const std::uint32_t resto = n % 1000000;
-    std::memcpy(cifre + 1, coppie + 2 * (resto / 10000), 2);
-    std::memcpy(cifre + 3, coppie + 2 * (resto / 100 % 100), 2);
-    std::memcpy(cifre + 5, coppie + 2 * (resto % 100), 2);
-    int significative = 7;
-    while (significative > 1 && cifre[significative - 1] == '0')
-        --significative;
+    auto coppia = [](std::uint32_t i) {
+        std::uint16_t c = 0;
+        std::memcpy(&c, coppie + 2 * i, 2);
+        return std::uint64_t(c);
+    };
+    const std::uint64_t cifre = std::uint64_t('0' + n / 1000000) | coppia(resto / 10000) << 8
+                                | coppia(resto / 100 % 100) << 24 | coppia(resto % 100) << 40;
+    // Trailing zeros: the top bytes of the seven that are '0' (the first digit is not).
+    const int significative = 7 - std::countl_zero((cifre ^ 0x0030303030303030ull) << 8) / 8;
+    auto scriviCifre = [](char *destinazione, std::uint64_t parola) { std::memcpy(destinazione, &parola, 8); };
     // Digits go out eight bytes at a time (the room scrivi asks for allows it), the pointer
     // moving on by the count that stands.
     char *p = uscita;
     if (valore < 0.0f)
         *p++ = '-';
     if (esponente < -4 || esponente >= 7) {
-        *p++ = cifre[0];
+        *p++ = static_cast<char>(cifre);
         if (significative > 1) {
             *p++ = decimale;
-            std::memcpy(p, cifre + 1, 8);
+            scriviCifre(p, cifre >> 8);
             p += significative - 1;
         }
         *p++ = 'E';
@@ -250,11 +256,11 @@ char *scrivi(char *uscita, float valore, char decimale)
     }
     if (esponente >= 0) {
         const int intere = esponente + 1;
-        std::memcpy(p, cifre, 8);
+        scriviCifre(p, cifre);
         p += intere;
         if (significative > intere) {
             *p++ = decimale;
-            std::memcpy(p, cifre + intere, 8);
+            scriviCifre(p, cifre >> (8 * intere));
             p += significative - intere;
         }
         return p;
@@ -263,7 +269,7 @@ char *scrivi(char *uscita, float valore, char decimale)
     *p++ = decimale;
     for (int i = -1; i > esponente; --i)
         *p++ = '0';
-    std::memcpy(p, cifre, 8);
+    scriviCifre(p, cifre);
     return p + significative;
 }
 

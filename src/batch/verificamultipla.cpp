@@ -20,6 +20,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace batch {
@@ -71,13 +75,16 @@ class Campi
 {
 public:
     void clear() { m_numero = 0; }
-    void push_back(const Campo &c)
+    void push_back(const Campo &c) { aggiungi(c.inizio, c.fine, c.doppie); }
+    // Member by member: a whole Campo built on the stack and copied stalls on the store.
+    void aggiungi(const char *inizio, const char *fine, bool doppie = false)
     {
         if (m_numero == m_campi.size())
-            m_campi.push_back(c);
-        else
-            m_campi[m_numero] = c;
-        ++m_numero;
+            m_campi.resize(m_campi.size() * 2 + 16);
+        Campo &c = m_campi[m_numero++];
+        c.inizio = inizio;
+        c.fine = fine;
+        c.doppie = doppie;
     }
     std::size_t size() const { return m_numero; }
     const Campo &operator[](std::size_t i) const { return m_campi[i]; }
@@ -217,6 +224,9 @@ private:
         campi.clear();
         inizioRecord = p;
         righe = 1;
+        if (rapido(p, fine, sep, seguente))
+            return Analisi::Completo;
+        campi.clear();
         for (;;) {
             Campo c;
             if (p < fine && *p == '"') {
@@ -292,6 +302,46 @@ private:
             seguente = q + 1;
             return Analisi::Completo;
         }
+    }
+
+    // A record without quotes, whole in the buffer: its separators and line end found sixteen
+    // bytes at a time. False sends the record to the general reader above.
+    bool rapido(const char *p, const char *fine, char sep, const char *&seguente)
+    {
+#if defined(__SSE2__)
+        const __m128i separatore = _mm_set1_epi8(sep);
+        const __m128i virgolette = _mm_set1_epi8('"');
+        const __m128i accapo = _mm_set1_epi8('\n');
+        const char *campo = p;
+        for (; fine - p >= 16; p += 16) {
+            const __m128i blocco = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const auto righe = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocco, accapo)));
+            // The bytes of this record in the block: up to its line end, or all of them.
+            const unsigned nostri = righe ? (righe & (0u - righe)) - 1 : 0xFFFFu;
+            if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocco, virgolette))) & nostri)
+                return false;
+            for (auto s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocco, separatore))) & nostri; s;
+                 s &= s - 1) {
+                const char *q = p + std::countr_zero(s);
+                campi.aggiungi(campo, q);
+                campo = q + 1;
+            }
+            if (righe) {
+                const char *q = p + std::countr_zero(righe);
+                const char *fineCampo = q > campo && q[-1] == '\r' ? q - 1 : q;
+                campi.aggiungi(campo, fineCampo);
+                fineRecord = fineCampo;
+                seguente = q + 1;
+                return true;
+            }
+        }
+#else
+        Q_UNUSED(p);
+        Q_UNUSED(fine);
+        Q_UNUSED(sep);
+        Q_UNUSED(seguente);
+#endif
+        return false;
     }
 
     QIODevice &m_dispositivo;
@@ -534,34 +584,6 @@ const Confronto *confrontoMostrato(const RisultatoVerifica &r)
     return primo;
 }
 
-// The texts of the values last written, by their bits: a town's buildings share heights and
-// frame types, its zones their grounds, so the same figures come back row after row.
-class MemoriaNumeri
-{
-public:
-    char *scrivi(char *uscita, float valore, char decimale)
-    {
-        const auto bit = std::bit_cast<std::uint32_t>(valore);
-        Voce &v = m_voci[(bit ^ (bit >> 13)) & (dimensione - 1)];
-        if (v.lunghezza == 0 || v.bit != bit) {
-            v.bit = bit;
-            v.lunghezza = static_cast<std::uint8_t>(numericsv::scrivi(v.testo, valore, decimale) - v.testo);
-        }
-        std::memcpy(uscita, v.testo, numericsv::lunghezzaMassima);
-        return uscita + v.lunghezza;
-    }
-
-private:
-    static constexpr std::size_t dimensione = 4096;
-    struct Voce
-    {
-        std::uint32_t bit = 0;
-        std::uint8_t lunghezza = 0;
-        char testo[numericsv::spazioNecessario];
-    };
-    std::vector<Voce> m_voci = std::vector<Voce>(dimensione);
-};
-
 // A town's buildings share heights and frame types: each building's T1 and F1, with their
 // texts, kept by the bits of its height and C1 (the power in T1 is the costliest step of a row).
 class MemoriaEdifici
@@ -617,9 +639,9 @@ struct Risultato
         errore.clear();
         verdetto = Verdetto::NonDisponibile;
     }
-    void valore(float v, MemoriaNumeri &memoria, char decimale)
+    void valore(float v, char decimale)
     {
-        char *fine = memoria.scrivi(libero, v, decimale);
+        char *fine = numericsv::scrivi(libero, v, decimale);
         aggiungi({libero, static_cast<std::size_t>(fine - libero)}, true);
         libero = fine;
     }
@@ -643,6 +665,16 @@ struct Risultato
         ++numero;
     }
 };
+
+// The reasons a row's own values give; constants, as their length is worked out once.
+namespace motivi {
+constexpr QStringView altezzaNonValida = u"Altezza non valida";
+constexpr QStringView c1NonValido = u"C1 non valido";
+constexpr QStringView vs2NonValida = u"Vs del II strato non valida";
+constexpr QStringView vs1NonValida = u"Vs del I strato non valida";
+constexpr QStringView profonditaNonValida = u"Profondità del piano di separazione non valida";
+constexpr QStringView strutturaNonRiconosciuta = u"Struttura non riconosciuta: acciaio, calcestruzzo armato o altra tipologia";
+} // namespace motivi
 
 class Verificatore
 {
@@ -685,7 +717,6 @@ private:
     std::string m_appoggio;
     std::string m_terminatore;
     Risultato m_risultato;
-    MemoriaNumeri m_numeri;
     MemoriaEdifici m_edifici;
     std::vector<std::string> m_chiaviCategoria; // by the row of the rule set's table
     std::array<std::pair<std::string, float>, 3> m_tipologie; // frame types and their C1
@@ -929,7 +960,7 @@ bool Verificatore::leggiC1(float &c1)
 {
     if (!vuoto(m_colonne.c1) || m_colonne.struttura < 0) {
         m_colonnaStrutturaC1 = m_colonne.c1;
-        return numero(m_colonne.c1, u"C1 non valido", c1);
+        return numero(m_colonne.c1, motivi::c1NonValido, c1);
     }
     m_colonnaStrutturaC1 = m_colonne.struttura;
     std::string_view nome = contenuto(m_lettore->campi[static_cast<std::size_t>(m_colonne.struttura)], m_appoggio);
@@ -943,7 +974,7 @@ bool Verificatore::leggiC1(float &c1)
             return true;
         }
     }
-    fallisce(u"Struttura non riconosciuta: acciaio, calcestruzzo armato o altra tipologia", m_colonne.struttura);
+    fallisce(motivi::strutturaNonRiconosciuta, m_colonne.struttura);
     return false;
 }
 
@@ -954,10 +985,10 @@ void Verificatore::verificaRiga()
     const char dec = m_dialetto.decimale;
 
     DatiVerifica d;
-    bool ok = numero(m_colonne.altezza, u"Altezza non valida", d.altezza) && leggiC1(d.c1);
+    bool ok = numero(m_colonne.altezza, motivi::altezzaNonValida, d.altezza) && leggiC1(d.c1);
     // The layers in the order the window reads them, so the same input is named first.
-    ok = ok && numero(m_colonne.vs2, u"Vs del II strato non valida", d.vsStrato2);
-    ok = ok && numero(m_colonne.vs1, u"Vs del I strato non valida", d.vsStrato1);
+    ok = ok && numero(m_colonne.vs2, motivi::vs2NonValida, d.vsStrato2);
+    ok = ok && numero(m_colonne.vs1, motivi::vs1NonValida, d.vsStrato1);
     if (!ok)
         return;
     const MemoriaEdifici::Voce &edificio = m_edifici.trova(d.altezza, d.c1, dec);
@@ -970,7 +1001,7 @@ void Verificatore::verificaRiga()
             if (motivo != Motivo::Nessuno)
                 fallisce(testoMotivo(motivo), colonnaDelMotivo(motivo, d));
             else
-                fallisce(u"Profondità del piano di separazione non valida", m_colonne.profondita);
+                fallisce(motivi::profonditaNonValida, m_colonne.profondita);
             return;
         }
     }
@@ -996,17 +1027,17 @@ void Verificatore::verificaRiga()
     esito.testo(edificio.testoT1, edificio.lunghezzaT1);
     esito.testo(edificio.testoF1, edificio.lunghezzaF1);
     if (mostrato) {
-        esito.valore(mostrato->terreno, m_numeri, dec);
+        esito.valore(mostrato->terreno, dec);
     } else if (t.variante == Variante::Normale) {
-        esito.valore(t.Ft, m_numeri, dec);
+        esito.valore(t.Ft, dec);
     } else {
         esito.aggiungi({}, true);
     }
-    esito.valore(t.categoria.vsEquivalente, m_numeri, dec);
+    esito.valore(t.categoria.vsEquivalente, dec);
     if (m_opzioni.norma == Norma::NTC2018)
-        esito.valore(t.categoria.profonditaH, m_numeri, dec);
+        esito.valore(t.categoria.profonditaH, dec);
     esito.aggiungi(m_chiaviCategoria[t.categoria.riga]);
-    esito.valore(t.A, m_numeri, dec);
+    esito.valore(t.A, dec);
     if (mostrato) {
         if (!mostrato->errore.isEmpty()) {
             esito.aggiungi({}, true);
