@@ -627,36 +627,37 @@ struct Risultato
     std::array<std::string_view, massimo> campi{};
     std::array<bool, massimo> numerico{};
     int numero = 0;
+    // A slot of lunghezzaMassima bytes for each value: the texts do not wait for one another's
+    // length, and a text that spills its slot is written over by the next one.
     char spazio[massimo * numericsv::lunghezzaMassima + numericsv::spazioNecessario];
-    char *libero = spazio;
     std::string errore;
     Verdetto verdetto = Verdetto::NonDisponibile;
 
     void inizia()
     {
         numero = 0;
-        libero = spazio;
         errore.clear();
         verdetto = Verdetto::NonDisponibile;
     }
+    char *posto() { return spazio + numero * numericsv::lunghezzaMassima; }
     void valore(float v, char decimale)
     {
-        char *fine = numericsv::scrivi(libero, v, decimale);
-        aggiungi({libero, static_cast<std::size_t>(fine - libero)}, true);
-        libero = fine;
+        char *inizio = posto();
+        char *fine = numericsv::scrivi(inizio, v, decimale);
+        aggiungi({inizio, static_cast<std::size_t>(fine - inizio)}, true);
     }
-    // A number's text kept elsewhere, copied in so that it goes out like the others.
+    // A number's text kept elsewhere.
     void testo(const char *t, std::size_t n)
     {
-        std::memcpy(libero, t, numericsv::lunghezzaMassima);
-        aggiungi({libero, n}, true);
-        libero += n;
+        char *inizio = posto();
+        std::memcpy(inizio, t, numericsv::lunghezzaMassima);
+        aggiungi({inizio, n}, true);
     }
     void intero(int v)
     {
-        char *fine = numericsv::scriviIntero(libero, v);
-        aggiungi({libero, static_cast<std::size_t>(fine - libero)}, true);
-        libero = fine;
+        char *inizio = posto();
+        char *fine = numericsv::scriviIntero(inizio, v);
+        aggiungi({inizio, static_cast<std::size_t>(fine - inizio)}, true);
     }
     void aggiungi(std::string_view testo, bool eNumero = false)
     {
@@ -1018,11 +1019,11 @@ void Verificatore::verificaRiga()
         return;
     }
     // With measurements the comparisons come from the whole check, which rests on the same values.
-    RisultatoVerifica r;
+    std::optional<RisultatoVerifica> r;
     const Confronto *mostrato = nullptr;
     if (!d.misure.vuote()) {
         r = verifica::calcola(d, m_opzioni.norma);
-        mostrato = confrontoMostrato(r);
+        mostrato = confrontoMostrato(*r);
     }
     esito.testo(edificio.testoT1, edificio.lunghezzaT1);
     esito.testo(edificio.testoF1, edificio.lunghezzaF1);
@@ -1044,7 +1045,7 @@ void Verificatore::verificaRiga()
             fallisce(mostrato->errore, -1);
         } else {
             esito.intero(mostrato->differenza);
-            esito.verdetto = r.verdettoMostrato();
+            esito.verdetto = r->verdettoMostrato();
         }
     } else if (s.conDifferenza) {
         esito.intero(s.differenza);
