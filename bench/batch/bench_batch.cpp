@@ -1,6 +1,7 @@
 // The batch verification's speed: generates 10^6 and 10^7 plausible buildings, runs the
 // CSV -> CSV path and prints rows/s, MB/s and peak memory beside the time `wc -l` takes to merely
-// read the same file. Each size runs in its own process, so that its peak memory is its own.
+// read the same file, and beside the time of merely reading it and writing an output of the same
+// size. Each size runs in its own process, so that its peak memory is its own.
 //   bench_batch [--righe N] [--cartella DIR] [--profilo] [--tieni]
 // --tieni keeps the files, and reuses an input already there (for a profiler).
 // Times are given both as wall-clock and as processor time: on a shared machine the second is
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -112,6 +114,29 @@ Tempi tempiWc(const QString &percorso)
     return {static_cast<double>(t.nsecsElapsed()) / 1e9, secondiCpu(RUSAGE_CHILDREN) - prima};
 }
 
+// The cost of merely moving the bytes: the input read and an output of the same size written
+// and committed as the batch does it (1 MB blocks, a temporary file renamed over the target).
+Tempi tempiSoloIo(const QString &ingresso, const QString &uscita, qint64 byteUscita)
+{
+    QElapsedTimer t;
+    t.start();
+    const double cpuPrima = secondiCpu(RUSAGE_SELF);
+    QFile in(ingresso);
+    QSaveFile out(uscita);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !out.open(QIODevice::WriteOnly))
+        return {};
+    std::vector<char> blocco(std::size_t(1) << 20);
+    const qint64 dimensione = static_cast<qint64>(blocco.size());
+    const double fattore = static_cast<double>(byteUscita) / static_cast<double>(std::max<qint64>(in.size(), 1));
+    for (qint64 n; (n = in.read(blocco.data(), dimensione)) > 0;) {
+        // Each block read goes out as many times as the output outweighs the input.
+        for (auto resto = static_cast<qint64>(static_cast<double>(n) * fattore); resto > 0; resto -= dimensione)
+            out.write(blocco.data(), std::min(resto, dimensione));
+    }
+    out.commit();
+    return {static_cast<double>(t.nsecsElapsed()) / 1e9, secondiCpu(RUSAGE_SELF) - cpuPrima};
+}
+
 // Where a row's time goes, each part alone over the same number of rows.
 void profilo(qint64 righe)
 {
@@ -141,6 +166,15 @@ void profilo(qint64 righe)
         somma += verifica::calcola(dati[static_cast<std::size_t>(i & 1023)], Norma::NTC2008).F1.valore;
     const double calcola = t.restart() / static_cast<double>(righe);
 
+    // What the batch computes for a row whose building it has seen: the ground and the comparison.
+    const verifica::Edificio edificio = verifica::edificio(12.5f, 0.075f);
+    for (qint64 i = 0; i < righe; ++i) {
+        const DatiVerifica &d = dati[static_cast<std::size_t>(i & 1023)];
+        const verifica::Terreno terreno = verifica::terreno(d.vsStrato1, d.vsStrato2, d.profondita, Norma::NTC2008);
+        somma += static_cast<double>(verifica::stima(edificio, terreno).differenza);
+    }
+    const double terreno = t.restart() / static_cast<double>(righe);
+
     char testo[32];
     for (qint64 i = 0; i < righe; ++i) {
         const DatiVerifica &d = dati[static_cast<std::size_t>(i & 1023)];
@@ -160,8 +194,9 @@ void profilo(qint64 righe)
         somma += static_cast<double>(v);
     }
     const double leggi = t.restart() / static_cast<double>(righe);
-    std::printf("  profilo per riga (CPU): calcola %.0f ns, 7 numeri scritti %.0f ns, 4 numeri letti %.0f ns (%g)\n",
-                calcola, scrivi, leggi, somma > 0 ? 0.0 : 1.0);
+    std::printf("  profilo per riga (CPU): verifica completa con i testi %.0f ns, terreno e confronto %.0f ns,\n"
+                "    7 numeri scritti %.0f ns, 4 numeri letti %.0f ns (%g)\n",
+                calcola, terreno, scrivi, leggi, somma > 0 ? 0.0 : 1.0);
 }
 
 int misura(qint64 righe, const QString &cartella, bool conProfilo)
@@ -199,6 +234,13 @@ int misura(qint64 righe, const QString &cartella, bool conProfilo)
         return 2;
     }
     const double mbUscita = static_cast<double>(QFileInfo(uscita).size()) / 1e6;
+    Tempi soloIo{1e30, 1e30};
+    for (int volta = 0; volta < 3; ++volta) {
+        const Tempi io = tempiSoloIo(ingresso, uscita + u".io"_s, QFileInfo(uscita).size());
+        soloIo.reale = std::min(soloIo.reale, io.reale);
+        soloIo.cpu = std::min(soloIo.cpu, io.cpu);
+    }
+    QFile::remove(uscita + u".io"_s);
     std::printf("%lld righe: ingresso %.0f MB (generato in %.1f s), uscita %.0f MB\n", static_cast<long long>(righe),
                 mb, secondiGenera, mbUscita);
     for (const auto &[nome, tempo] : {std::pair{"reale", batch.reale}, std::pair{"CPU  ", batch.cpu}})
@@ -207,6 +249,9 @@ int misura(qint64 righe, const QString &cartella, bool conProfilo)
     std::printf("  picco di memoria %.1f MB\n", piccoMemoriaMB());
     std::printf("  wc -l, tempo reale %.3f s (rapporto %.1fx), CPU %.3f s (rapporto %.1fx)\n", wc.reale,
                 batch.reale / wc.reale, wc.cpu, batch.cpu / wc.cpu);
+    std::printf("  solo lettura e scrittura degli stessi byte, tempo reale %.3f s (rapporto %.1fx), CPU %.3f s "
+                "(rapporto %.1fx)\n",
+                soloIo.reale, soloIo.reale / wc.reale, soloIo.cpu, soloIo.cpu / wc.cpu);
     std::printf("  esiti: SI %lld  NO %lld  n.d. %lld\n", static_cast<long long>(r.si), static_cast<long long>(r.no),
                 static_cast<long long>(r.nonDisponibili));
     if (conProfilo)
