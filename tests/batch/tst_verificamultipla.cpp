@@ -163,6 +163,14 @@ private slots:
             << "altezza;struttura;c1;profondita;vs1;vs2" + aggiunte2008 + "\n8;acciaio;0,05;10;100;300" + calcolato
                    + "\n8;altra tipologia;;10;100;300" + calcolato + "\n"
             << QStringList() << 0 << 0 << '\0';
+        QTest::newRow("c1 nullo: il motivo nomina c1, anche prima di una profondità illeggibile")
+            << "altezza;c1;profondita;vs1;vs2\n8;0;10;100;300\n8;0;abc;100;300\n"_ba
+            << "altezza;c1;profondita;vs1;vs2" + aggiunte2008
+                   + "\n8;0;10;100;300;;;;;;;;n.d.;Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile "
+                     "(colonna c1, valore «0»)"
+                     "\n8;0;abc;100;300;;;;;;;;n.d.;Periodo T1 nullo (altezza o C1 pari a 0): F1 non calcolabile "
+                     "(colonna c1, valore «0»)\n"
+            << QStringList() << 2 << 0 << '\0';
         QTest::newRow("nomi inglesi e maiuscole")
             << "Height;Structure;Depth;VS1;Vs2\n8;Altra Tipologia;10;100;300\n"_ba
             << "Height;Structure;Depth;VS1;Vs2" + aggiunte2008 + "\n8;Altra Tipologia;10;100;300" + calcolato + "\n"
