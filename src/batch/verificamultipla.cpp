@@ -591,8 +591,6 @@ class MemoriaEdifici
 public:
     struct Voce
     {
-        std::uint64_t chiave = 0;
-        bool usata = false;
         verifica::Edificio edificio;
         std::uint8_t lunghezzaT1 = 0;
         std::uint8_t lunghezzaF1 = 0;
@@ -604,10 +602,10 @@ public:
     {
         const std::uint64_t chiave = std::uint64_t(std::bit_cast<std::uint32_t>(altezza)) << 32
                                      | std::bit_cast<std::uint32_t>(c1);
-        Voce &v = m_voci[((chiave * 0x9E3779B97F4A7C15ull) >> 52) & (dimensione - 1)];
-        if (!v.usata || v.chiave != chiave) {
-            v.usata = true;
-            v.chiave = chiave;
+        const std::size_t i = ((chiave * 0x9E3779B97F4A7C15ull) >> 52) & (dimensione - 1);
+        Voce &v = m_voci[i];
+        if (m_chiavi[i] != chiave) {
+            m_chiavi[i] = chiave;
             v.edificio = verifica::edificio(altezza, c1);
             v.lunghezzaT1 = static_cast<std::uint8_t>(numericsv::scrivi(v.testoT1, v.edificio.T1, decimale) - v.testoT1);
             v.lunghezzaF1 = static_cast<std::uint8_t>(numericsv::scrivi(v.testoF1, v.edificio.F1, decimale) - v.testoF1);
@@ -617,6 +615,9 @@ public:
 
 private:
     static constexpr std::size_t dimensione = 4096;
+    // The keys apart from the texts, so that a lookup reads one small table. A free slot holds
+    // the bits of a NaN height, which no number read from a file has.
+    std::vector<std::uint64_t> m_chiavi = std::vector<std::uint64_t>(dimensione, ~std::uint64_t(0));
     std::vector<Voce> m_voci = std::vector<Voce>(dimensione);
 };
 
@@ -695,6 +696,14 @@ private:
     void fallisce(QStringView motivo, int colonna);
     int colonnaDelMotivo(Motivo motivo, const DatiVerifica &d) const;
     void aggiungiMisure(DatiVerifica &d);
+    struct Misurato
+    {
+        float terreno = 0.0f;
+        QString errore;
+        std::int16_t differenza = 0;
+        Verdetto verdetto = Verdetto::NonDisponibile;
+    };
+    std::optional<Misurato> confrontoMisurato(const DatiVerifica &d) const;
     bool vuoto(int colonna) const;
     void scriviRiga();
     void scriviGeoJson();
@@ -715,6 +724,7 @@ private:
     std::vector<std::string> m_chiaviRisultato;
     int m_colonnaStrutturaC1 = -1;
     bool m_conMisure = false; // the header has a column of measured frequencies
+    DatiVerifica m_dati;
     std::string m_appoggio;
     std::string m_terminatore;
     Risultato m_risultato;
@@ -985,7 +995,10 @@ void Verificatore::verificaRiga()
     esito.inizia();
     const char dec = m_dialetto.decimale;
 
-    DatiVerifica d;
+    // Kept from row to row: building one afresh clears its measurements' storage every time.
+    DatiVerifica &d = m_dati;
+    if (m_conMisure)
+        d.misure = {};
     bool ok = numero(m_colonne.altezza, motivi::altezzaNonValida, d.altezza) && leggiC1(d.c1);
     // The layers in the order the window reads them, so the same input is named first.
     ok = ok && numero(m_colonne.vs2, motivi::vs2NonValida, d.vsStrato2);
@@ -1018,17 +1031,11 @@ void Verificatore::verificaRiga()
         fallisce(testoMotivo(s.motivo), colonnaDelMotivo(s.motivo, d));
         return;
     }
-    // With measurements the comparisons come from the whole check, which rests on the same values.
-    std::optional<RisultatoVerifica> r;
-    const Confronto *mostrato = nullptr;
-    if (!d.misure.vuote()) {
-        r = verifica::calcola(d, m_opzioni.norma);
-        mostrato = confrontoMostrato(*r);
-    }
+    const std::optional<Misurato> misurato = d.misure.vuote() ? std::nullopt : confrontoMisurato(d);
     esito.testo(edificio.testoT1, edificio.lunghezzaT1);
     esito.testo(edificio.testoF1, edificio.lunghezzaF1);
-    if (mostrato) {
-        esito.valore(mostrato->terreno, dec);
+    if (misurato) {
+        esito.valore(misurato->terreno, dec);
     } else if (t.variante == Variante::Normale) {
         esito.valore(t.Ft, dec);
     } else {
@@ -1039,13 +1046,13 @@ void Verificatore::verificaRiga()
         esito.valore(t.categoria.profonditaH, dec);
     esito.aggiungi(m_chiaviCategoria[t.categoria.riga]);
     esito.valore(t.A, dec);
-    if (mostrato) {
-        if (!mostrato->errore.isEmpty()) {
+    if (misurato) {
+        if (!misurato->errore.isEmpty()) {
             esito.aggiungi({}, true);
-            fallisce(mostrato->errore, -1);
+            fallisce(misurato->errore, -1);
         } else {
-            esito.intero(mostrato->differenza);
-            esito.verdetto = r->verdettoMostrato();
+            esito.intero(misurato->differenza);
+            esito.verdetto = misurato->verdetto;
         }
     } else if (s.conDifferenza) {
         esito.intero(s.differenza);
@@ -1053,6 +1060,17 @@ void Verificatore::verificaRiga()
     } else {
         esito.aggiungi({}, true);
     }
+}
+
+// With measurements, the comparison the status bar shows, from the whole check (which rests on
+// the same values as the rest of the row).
+std::optional<Verificatore::Misurato> Verificatore::confrontoMisurato(const DatiVerifica &d) const
+{
+    const RisultatoVerifica r = verifica::calcola(d, m_opzioni.norma);
+    const Confronto *mostrato = confrontoMostrato(r);
+    if (!mostrato)
+        return std::nullopt;
+    return Misurato{mostrato->terreno, mostrato->errore, mostrato->differenza, r.verdettoMostrato()};
 }
 
 // The optional measured frequencies: each must be a number, f0 and the building's above 0.
