@@ -172,11 +172,14 @@ bool cifreVeloci(float valore, std::uint32_t &n, int &esponente)
         ++esponente;
         y = assoluto * potenzeDieci[6 - esponente + 16];
     }
-    const auto intera = static_cast<std::uint32_t>(y);
-    const double frazione = y - static_cast<double>(intera);
-    if (frazione > 0.5 - 1e-8 && frazione < 0.5 + 1e-8)
+    // y rounded to an integer by adding 2^52 (its bits are then the integer's); what the rounding
+    // took off tells how near a half y was.
+    constexpr double dueAlla52 = 0x1p52;
+    const double arrotondato = y + dueAlla52;
+    const double scarto = y - (arrotondato - dueAlla52);
+    if (std::fabs(scarto) > 0.5 - 1e-8)
         return false;
-    n = intera + (frazione > 0.5 ? 1u : 0u);
+    n = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(arrotondato));
     if (n >= 10000000u) {
         n /= 10;
         ++esponente;
