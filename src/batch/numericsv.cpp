@@ -17,10 +17,6 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
-// The powers of ten a double holds exactly.
-constexpr double potenze[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 bool spazio(char c)
 {
     return c == ' ' || c == '\t';
@@ -39,35 +35,9 @@ Lettura leggiIn(std::string_view testo, char decimale, T &valore)
         --fine;
     if (inizio == fine)
         return Lettura::Vuoto;
-    // Plain decimals (the common case) exactly as from_chars reads them: an integer mantissa of at
-    // most 15 digits divided by an exact power of ten is one correctly rounded operation.
     {
-        std::size_t i = inizio;
-        const bool negativo = testo[i] == '-';
-        if (negativo || testo[i] == '+')
-            ++i;
-        std::uint64_t mantissa = 0;
-        int cifre = 0;
-        int decimali = -1;
-        for (; i < fine; ++i) {
-            const char c = testo[i];
-            if (c >= '0' && c <= '9') {
-                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-                ++cifre;
-                if (decimali >= 0)
-                    ++decimali;
-            } else if (c == decimale && decimali < 0) {
-                decimali = 0;
-            } else {
-                break;
-            }
-        }
-        if (i == fine && cifre > 0 && cifre <= 15) {
-            double letto = static_cast<double>(mantissa);
-            if (decimali > 0)
-                letto /= potenze[decimali];
-            if (negativo)
-                letto = -letto;
+        double letto = 0.0;
+        if (dettaglio::decimaleSemplice(testo.substr(inizio, fine - inizio), decimale, letto)) {
             valore = static_cast<T>(letto); // below 10^15: within single precision
             return Lettura::Numero;
         }
@@ -204,15 +174,19 @@ bool cifreEsatte(double assoluto, std::uint32_t &n, int &esponente)
 
 } // namespace
 
-Lettura leggi(std::string_view testo, char decimale, float &valore)
+namespace dettaglio {
+
+Lettura leggiCompleto(std::string_view testo, char decimale, float &valore)
 {
     return leggiIn(testo, decimale, valore);
 }
 
-Lettura leggi(std::string_view testo, char decimale, double &valore)
+Lettura leggiCompleto(std::string_view testo, char decimale, double &valore)
 {
     return leggiIn(testo, decimale, valore);
 }
+
+} // namespace dettaglio
 
 char *scrivi(char *uscita, float valore, char decimale)
 {

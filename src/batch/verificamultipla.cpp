@@ -463,11 +463,9 @@ QString testoCampo(const Campo &c, const Dialetto &d)
     return t;
 }
 
-// The content of a field, "" turned into one quote.
-std::string_view contenuto(const Campo &c, std::string &appoggio)
+// The content of a field with "" in it, each turned into one quote.
+std::string_view senzaDoppie(const Campo &c, std::string &appoggio)
 {
-    if (!c.doppie)
-        return c.vista();
     appoggio.clear();
     for (const char *p = c.inizio; p < c.fine; ++p) {
         appoggio += *p;
@@ -475,6 +473,12 @@ std::string_view contenuto(const Campo &c, std::string &appoggio)
             ++p;
     }
     return appoggio;
+}
+
+// The content of a field: as it stands in the buffer, unless it holds doubled quotes.
+inline std::string_view contenuto(const Campo &c, std::string &appoggio)
+{
+    return c.doppie ? senzaDoppie(c, appoggio) : c.vista();
 }
 
 // A frame type's name, letter case aside (the names are plain ASCII, in lower case).
