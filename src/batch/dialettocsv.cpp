@@ -3,6 +3,7 @@
 #include "cp1252.h"
 
 #include <QList>
+#include <QStringDecoder>
 
 #include <array>
 
@@ -13,48 +14,13 @@ namespace batch {
 namespace {
 
 // Whether the bytes are UTF-8; a sequence cut by the end of the sample counts as UTF-8 unless
-// the sample is the whole file.
+// the sample is the whole file (a stateless decoder takes a cut sequence for an error).
 bool utf8Valido(QByteArrayView byte, bool completo)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(byte.data());
-    const qsizetype n = byte.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int seguito = 0;
-        unsigned minimo = 0;
-        unsigned codice = 0;
-        if ((c & 0xE0) == 0xC0) {
-            seguito = 1;
-            minimo = 0x80;
-            codice = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            seguito = 2;
-            minimo = 0x800;
-            codice = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            seguito = 3;
-            minimo = 0x10000;
-            codice = c & 0x07;
-        } else {
-            return false;
-        }
-        for (int k = 1; k <= seguito; ++k) {
-            if (i + k >= n)
-                return !completo; // cut by the end of the sample
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            codice = (codice << 6) | (p[i + k] & 0x3F);
-        }
-        if (codice < minimo || codice > 0x10FFFF || (codice >= 0xD800 && codice <= 0xDFFF))
-            return false;
-        i += seguito + 1;
-    }
-    return true;
+    QStringDecoder decodifica(QStringDecoder::Utf8,
+                              completo ? QStringDecoder::Flag::Stateless : QStringDecoder::Flag::Default);
+    const QString testo = decodifica(byte);
+    return !decodifica.hasError();
 }
 
 // The first lines of the sample split into fields, quotes respected. The last line is left out

@@ -554,21 +554,6 @@ void scriviJson(std::string &uscita, std::string_view byte, Codifica codifica)
     uscita += '"';
 }
 
-std::string_view byteVerdetto(Verdetto v)
-{
-    switch (v) {
-    case Verdetto::Si:
-        return "SI";
-    case Verdetto::No:
-        return "NO";
-    case Verdetto::Incerto:
-        return "incerto";
-    case Verdetto::NonDisponibile:
-        break;
-    }
-    return "n.d.";
-}
-
 // With measurements, the comparison behind the verdict the status bar shows (the most severe
 // measured one): its ground frequency and difference go with that verdict.
 const Confronto *confrontoMostrato(const RisultatoVerifica &r)
@@ -734,6 +719,7 @@ private:
     Risultato m_risultato;
     MemoriaEdifici m_edifici;
     std::vector<std::string> m_chiaviCategoria; // by the row of the rule set's table
+    std::array<std::string, 4> m_parole;        // each verdict's word, by its value
     std::array<std::pair<std::string, float>, 3> m_tipologie; // frame types and their C1
     bool m_primaFeature = true;
     std::string m_feature;
@@ -869,6 +855,8 @@ bool Verificatore::leggiIntestazione(QIODevice *geojson)
         return false;
     }
     m_conMisure = m_colonne.f0 >= 0 || m_colonne.sigmaF0 >= 0 || m_colonne.f1Misurata >= 0;
+    for (const Verdetto v : {Verdetto::Si, Verdetto::No, Verdetto::NonDisponibile, Verdetto::Incerto})
+        m_parole[static_cast<std::size_t>(v)] = verifica::parola(v).toStdString();
     for (int riga = 0; riga < categoria::righe(m_opzioni.norma); ++riga)
         m_chiaviCategoria.push_back(categoria::chiave(m_opzioni.norma, riga).toStdString());
     m_tipologie = {{{tipologie::calcestruzzo.toStdString(), *tipologie::c1(tipologie::calcestruzzo)},
@@ -1105,7 +1093,7 @@ void Verificatore::scriviRiga()
     const int attese = static_cast<int>(m_chiaviRisultato.size()) - 2; // before esito and errore
     while (esito.numero < attese)
         esito.aggiungi({}, true); // a row that did not compute shows no figure
-    esito.aggiungi(byteVerdetto(esito.verdetto));
+    esito.aggiungi(m_parole[static_cast<std::size_t>(esito.verdetto)]);
     esito.aggiungi(esito.errore);
 
     ++m_riepilogo.righe;
