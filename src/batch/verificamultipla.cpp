@@ -679,6 +679,7 @@ public:
 
 private:
     bool leggiIntestazione(QIODevice *geojson);
+    void scarta(const QString &motivo);
     void verificaRiga();
     bool numero(int colonna, QStringView seNonValido, float &valore);
     bool leggiC1(float &c1);
@@ -764,10 +765,7 @@ void Verificatore::esegui(QIODevice &ingresso, QIODevice &uscita, QIODevice *geo
             return;
         }
         if (esito == Lettore::Esito::Malformato) {
-            ++m_riepilogo.scartate;
-            qCWarning(lcBatch) << "riga" << m_lettore->riga << "scartata:" << m_lettore->motivo;
-            if (m_notifiche.scartata)
-                m_notifiche.scartata(m_lettore->riga, m_lettore->motivo);
+            scarta(m_lettore->motivo);
             continue;
         }
         const auto &campi = m_lettore->campi;
@@ -781,11 +779,7 @@ void Verificatore::esegui(QIODevice &ingresso, QIODevice &uscita, QIODevice *geo
                 continue;
         }
         if (!contoGiusto) {
-            ++m_riepilogo.scartate;
-            const QString motivo = motivoPerRiga(static_cast<qint64>(campi.size()), m_campiAttesi);
-            qCWarning(lcBatch) << "riga" << m_lettore->riga << "scartata:" << motivo;
-            if (m_notifiche.scartata)
-                m_notifiche.scartata(m_lettore->riga, motivo);
+            scarta(motivoPerRiga(static_cast<qint64>(campi.size()), m_campiAttesi));
             continue;
         }
         verificaRiga();
@@ -811,6 +805,17 @@ void Verificatore::esegui(QIODevice &ingresso, QIODevice &uscita, QIODevice *geo
     else if (!m_json.errore().isEmpty())
         m_riepilogo.errore = u"Scrittura del GeoJSON non riuscita: "_s + m_json.errore();
     avvisa(true);
+}
+
+// A malformed line: counted, and told to whoever listens; logged only when nobody does, so that
+// the command line's own capped list is not doubled by a line per skip.
+void Verificatore::scarta(const QString &motivo)
+{
+    ++m_riepilogo.scartate;
+    if (m_notifiche.scartata)
+        m_notifiche.scartata(m_lettore->riga, motivo);
+    else
+        qCWarning(lcBatch) << "riga" << m_lettore->riga << "scartata:" << motivo;
 }
 
 bool Verificatore::leggiIntestazione(QIODevice *geojson)

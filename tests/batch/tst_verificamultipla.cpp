@@ -69,6 +69,8 @@ Esecuzione esegui(const QByteArray &ingresso, const batch::Opzioni &opzioni = {}
     js.open(QIODevice::WriteOnly);
     batch::Notifiche notifiche;
     notifiche.scartata = [&e](qint64 riga, const QString &motivo) { e.scartate << u"%1: %2"_s.arg(riga).arg(motivo); };
+    // Told to the listener, a skipped line is not logged as well.
+    QTest::failOnWarning(QRegularExpression(u"scartata"_s));
     e.riepilogo = batch::verifica(in, out, geojson ? &js : nullptr, opzioni, notifiche);
     return e;
 }
