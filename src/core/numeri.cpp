@@ -44,11 +44,35 @@ QString mostraIntero(int valore, const QLocale &locale)
     return localeSenzaGruppi(locale).toString(valore);
 }
 
+QString mostraBreve(double valore, const QLocale &locale)
+{
+    if (valore == 0.0)
+        return mostra(0.0, locale);
+    const double scala = std::pow(10.0, 4.0 - std::ceil(std::log10(std::fabs(valore))));
+    return mostra(std::round(valore * scala) / scala, locale);
+}
+
+namespace {
+
+// The locale's short date format with the year in four digits.
+QString formatoData(const QLocale &locale)
+{
+    QString formato = locale.dateFormat(QLocale::ShortFormat);
+    if (!formato.contains(QLatin1StringView("yyyy")))
+        formato.replace(QLatin1StringView("yy"), QLatin1StringView("yyyy"));
+    return formato;
+}
+
+} // namespace
+
+QString data(const QDate &giorno, const QLocale &locale)
+{
+    return locale.toString(giorno, formatoData(locale));
+}
+
 QString dataOra(const QDateTime &istante, const QLocale &locale)
 {
-    QString data = locale.dateFormat(QLocale::ShortFormat);
-    if (!data.contains(QLatin1StringView("yyyy")))
-        data.replace(QLatin1StringView("yy"), QLatin1StringView("yyyy"));
+    const QString data = formatoData(locale);
 
     QString ora = locale.timeFormat(QLocale::ShortFormat);
     if (!ora.contains(QLatin1Char('s'))) {

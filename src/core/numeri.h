@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+class QDate;
 class QDateTime;
 
 // The one place where texts become numbers and numbers become texts, under the locale given
@@ -36,11 +37,16 @@ QString mostra(float valore, const QLocale &locale = QLocale());
 // The same format for a double (the decimal-separator probes render 1.23 and 1.25).
 QString mostra(double valore, const QLocale &locale = QLocale());
 
+// Four significant digits, in the general format above: all a field survey's figures carry.
+// `valore` must be finite.
+QString mostraBreve(double valore, const QLocale &locale = QLocale());
+
 // An integer written plainly, without grouping.
 QString mostraIntero(int valore, const QLocale &locale = QLocale());
 
-// The locale's short date with a four-digit year, a blank, the time with seconds
-// (16/12/2026 21:30:05 in Italian).
+// The locale's short date with a four-digit year (16/12/2026 in Italian).
+QString data(const QDate &giorno, const QLocale &locale = QLocale());
+// The same date, a blank, the time with seconds (16/12/2026 21:30:05 in Italian).
 QString dataOra(const QDateTime &istante, const QLocale &locale = QLocale());
 
 } // namespace numeri

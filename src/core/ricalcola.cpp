@@ -69,15 +69,14 @@ std::optional<QString> Ricalcola(const Ingressi &ingressi, BoxRapporto &box, Pan
     if (r.variante == Variante::Normale) {
         pannelli.scriviTesto(2, u"Ft="_s + numeri::mostra(r.Ft.valore) + u" Hz"_s);
         pannelli.scriviTesto(3, u"diff.="_s + numeri::mostraIntero(*r.differenza) + u" %"_s);
-        pannelli.scriviTesto(4, u"doppia risonanza: "_s + verifica::parola(r.verdetto));
-        pannelli.scriviImmagine(4, discoVerdetto(r.verdetto));
     } else {
         pannelliNonDisponibili(pannelli, false);
     }
-    if (r.haConfrontiMisurati()) {
-        // With measurements the verdict panel says that it shows the measured comparison.
+    // With measurements the verdict panel says that it shows the measured comparison.
+    const bool misurato = r.haConfrontiMisurati();
+    if (misurato || r.variante == Variante::Normale) {
         const Verdetto v = r.verdettoMostrato();
-        pannelli.scriviTesto(4, u"misure: "_s + verifica::parola(v));
+        pannelli.scriviTesto(4, (misurato ? u"misure: "_s : u"doppia risonanza: "_s) + verifica::parola(v));
         pannelli.scriviImmagine(4, discoVerdetto(v));
     }
     pannelli.scriviTesto(5, u"elaborato il "_s + numeri::dataOra(adesso));

@@ -322,23 +322,10 @@ bool FrmRtfeditor::cmdSalva_Click()
     const RispostaFile risposta = m_ambiente.dialoghi.salvaFile(this, richiestaRtf(u"Salva con nome"_s));
     if (risposta.percorso.isEmpty())
         return false;
-    // A name typed without extension is an RTF file, so that it shows under the RTF filter.
-    // The chooser asked about the name as typed: a file with the whole name is asked about here.
-    QString percorso = risposta.percorso;
-    if (QFileInfo(percorso).suffix().isEmpty()) {
-        if (!percorso.endsWith(u'.'))
-            percorso += u'.';
-        percorso += u"rtf"_s;
-        if (QFileInfo::exists(percorso)) {
-            Messaggio domanda;
-            domanda.testo = u"Il file «%1» esiste già. Sostituirlo?"_s.arg(QDir::toNativeSeparators(percorso));
-            domanda.icona = QMessageBox::Warning;
-            domanda.pulsanti = QMessageBox::Yes | QMessageBox::No;
-            domanda.predefinito = QMessageBox::No;
-            if (m_ambiente.dialoghi.messaggio(this, domanda) != QMessageBox::Yes)
-                return false;
-        }
-    }
+    const std::optional<QString> scelto = m_ambiente.dialoghi.conEstensione(this, risposta.percorso, u"rtf"_s);
+    if (!scelto)
+        return false;
+    const QString &percorso = *scelto;
     m_nomeFile = QFileInfo(percorso).fileName();
     QString motivo;
     if (!RichTextBox1->saveFile(percorso, &motivo)) {

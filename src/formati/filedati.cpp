@@ -205,6 +205,7 @@ Lettura leggi(const QString &percorso, bool localeScrivePunto)
     qsizetype lunghezzaRiga = 0;
     int riga = 1;
     char precedente = 0;
+    const QString inUtf16 = u"il file non è un file di testo Windows-1252 (è codificato in UTF-16)"_s;
     bool primoBlocco = true;
     while (!file.atEnd()) {
         const QByteArray blocco = file.read(64 * 1024);
@@ -215,14 +216,13 @@ Lettura leggi(const QString &percorso, bool localeScrivePunto)
         if (primoBlocco) {
             primoBlocco = false;
             if (blocco.startsWith("\xff\xfe") || blocco.startsWith("\xfe\xff"))
-                return rifiuta(u"il file non è un file di testo Windows-1252 (è codificato in UTF-16)"_s);
+                return rifiuta(inUtf16);
         }
-        if (const qsizetype zero = blocco.indexOf('\0'); zero >= 0) {
+        if (blocco.contains('\0')) {
             // Text in UTF-16 has a zero byte in every other position.
             const bool utf16 = blocco.size() >= 4 && (blocco.at(1) == '\0' || blocco.at(0) == '\0')
                                && (blocco.at(3) == '\0' || blocco.at(2) == '\0');
-            return rifiuta(utf16 ? u"il file non è un file di testo Windows-1252 (è codificato in UTF-16)"_s
-                                 : u"il file non è un file di testo (contiene dati binari)"_s);
+            return rifiuta(utf16 ? inUtf16 : u"il file non è un file di testo (contiene dati binari)"_s);
         }
         for (const char c : blocco) {
             if (c == '\n' && precedente == '\r') {

@@ -149,12 +149,8 @@ bool LettoreHV::parse(QIODevice *file, CurvaHV &out)
     m_riga = 0;
     if (!file || !file->isReadable())
         return errore(u"il file non è aperto in lettura"_s);
+    // One byte past the limit is enough for the check below to refuse the file.
     const QByteArray contenuto = file->read(dimensioneMassima + 1);
-    if (contenuto.size() > dimensioneMassima) {
-        errore(u"il file supera %1 MB"_s.arg(dimensioneMassima / (1024 * 1024)));
-        qCWarning(lcMisure).noquote() << nome() << "refused:" << m_errore;
-        return false;
-    }
     return parse(QByteArrayView(contenuto), out);
 }
 

@@ -76,6 +76,26 @@ QMessageBox::StandardButton Dialoghi::messaggio(QWidget *genitore, const Messagg
     return mostraMessaggio(genitore, completo);
 }
 
+std::optional<QString> Dialoghi::conEstensione(QWidget *genitore, const QString &percorso, const QString &estensione)
+{
+    if (!QFileInfo(percorso).suffix().isEmpty())
+        return percorso;
+    QString completo = percorso;
+    if (!completo.endsWith(u'.'))
+        completo += u'.';
+    completo += estensione;
+    if (QFileInfo::exists(completo)) {
+        Messaggio domanda;
+        domanda.testo = u"Il file «%1» esiste già. Sostituirlo?"_s.arg(QDir::toNativeSeparators(completo));
+        domanda.icona = QMessageBox::Warning;
+        domanda.pulsanti = QMessageBox::Yes | QMessageBox::No;
+        domanda.predefinito = QMessageBox::No;
+        if (messaggio(genitore, domanda) != QMessageBox::Yes)
+            return std::nullopt;
+    }
+    return completo;
+}
+
 std::optional<QFont> Dialoghi::scegliCarattere(QWidget *genitore, const QFont &iniziale)
 {
     return mostraCarattere(genitore, iniziale);

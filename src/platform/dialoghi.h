@@ -50,6 +50,10 @@ public:
     QMessageBox::StandardButton messaggio(QWidget *genitore, const Messaggio &messaggio);
     std::optional<QFont> scegliCarattere(QWidget *genitore, const QFont &iniziale);
     std::optional<QColor> scegliColore(QWidget *genitore, const QColor &iniziale);
+    // A name chosen for saving, typed without extension, gets `estensione` ("rtf"), so that the
+    // file shows under its filter. The chooser asked about the name as typed: a file with the
+    // whole name is replaced only if the user agrees here. Nothing when the user declines.
+    std::optional<QString> conEstensione(QWidget *genitore, const QString &percorso, const QString &estensione);
 
     // The folder of the last file chosen in this run (of the given kind, when one is given),
     // else the user's documents folder, else the home folder: always a folder that exists.

@@ -14,6 +14,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// No layout while a whole text comes in: once it is all there, and the way lines break is
+// decided, the document is laid out once, at its page size.
+class SenzaImpaginazione
+{
+public:
+    explicit SenzaImpaginazione(QTextDocument *documento) : m_documento(documento), m_pagina(documento->pageSize())
+    {
+        m_documento->setPageSize(QSizeF(0, 0));
+    }
+    ~SenzaImpaginazione() { m_documento->setPageSize(m_pagina); }
+    SenzaImpaginazione(const SenzaImpaginazione &) = delete;
+    SenzaImpaginazione &operator=(const SenzaImpaginazione &) = delete;
+
+private:
+    QTextDocument *m_documento;
+    QSizeF m_pagina;
+};
+
 bool separatore(QChar c)
 {
     return c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
@@ -113,10 +131,10 @@ void RichTextBox::setText(const QString &testo)
     QString righe = testo;
     righe.replace(u"\r\n"_s, u"\n"_s);
     righe.replace(u'\r', u'\n');
-    const QSizeF pagina = document()->pageSize();
-    document()->setPageSize(QSizeF(0, 0)); // laid out once, as in setTextRTF
-    document()->setPlainText(righe);
-    document()->setPageSize(pagina);
+    {
+        const SenzaImpaginazione unaVolta(document());
+        document()->setPlainText(righe);
+    }
     setCurrentCharFormat(QTextCharFormat());
 }
 
@@ -311,12 +329,11 @@ QByteArray RichTextBox::textRTF() const
 
 bool RichTextBox::setTextRTF(const QByteArray &rtf, QString *errore)
 {
-    // No layout while the text comes in: once it is all there, and the way lines break is
-    // decided, it is laid out once.
-    const QSizeF pagina = document()->pageSize();
-    document()->setPageSize(QSizeF(0, 0));
-    const bool letto = rtf::fromRtf(document(), rtf, errore);
-    document()->setPageSize(pagina);
+    bool letto = false;
+    {
+        const SenzaImpaginazione unaVolta(document());
+        letto = rtf::fromRtf(document(), rtf, errore);
+    }
     if (!letto)
         return false;
     setCurrentCharFormat(textCursor().charFormat());

@@ -66,27 +66,27 @@ struct Testi
     QString num(float v) const { return numeri::mostra(v, locale); }
     QString intero(int v) const { return numeri::mostraIntero(v, locale); }
     // Four significant digits, for what the surveys give (SESAME values, f0, σf).
-    QString breve(double v) const
+    QString breve(double v) const { return std::isfinite(v) ? numeri::mostraBreve(v, locale) : u"\u2013"_s; }
+    // The measured f0 with its deviation when there is one: "1,25 ± 0,1 Hz".
+    QString f0(const MisureSperimentali &m) const
     {
-        if (!std::isfinite(v))
-            return u"\u2013"_s;
-        if (v == 0.0)
-            return numeri::mostra(0.0, locale);
-        const double scala = std::pow(10.0, 4.0 - std::ceil(std::log10(std::fabs(v))));
-        return numeri::mostra(std::round(v * scala) / scala, locale);
+        QString testo = breve(*m.f0);
+        if (m.sigmaF0)
+            testo += u" \u00B1 "_s + breve(*m.sigmaF0);
+        return testo + u" Hz"_s;
     }
     QString grandezza(const Grandezza &g, const QString &unita) const
     {
         return g.ok() ? num(g.valore) + u' ' + unita : u"n.d."_s;
     }
-    QString data(const QDate &d) const
-    {
-        QString formato = locale.dateFormat(QLocale::ShortFormat);
-        if (!formato.contains(u"yyyy"_s))
-            formato.replace(u"yy"_s, u"yyyy"_s);
-        return locale.toString(d, formato);
-    }
+    QString data(const QDate &d) const { return numeri::data(d, locale); }
 };
+
+// The technician as the report signs: title and name ("Dott. Geol. Mario Rossi").
+QString firma(const DatiProgetto &p)
+{
+    return QStringList{p.qualificaTecnico.trimmed(), p.tecnico.trimmed()}.join(u' ').trimmed();
+}
 
 QColor coloreVerdetto(Verdetto v)
 {
@@ -362,7 +362,7 @@ void bloccoTitolo(QTextCursor &c, const DatiRelazione &d, const Testi &t)
     aggiungi(u"Località / indirizzo"_s, p.localita);
     aggiungi(u"Comune"_s, p.comune);
     aggiungi(u"Coordinate"_s, p.coordinate);
-    aggiungi(u"Tecnico"_s, QStringList{p.qualificaTecnico.trimmed(), p.tecnico.trimmed()}.join(u' ').trimmed());
+    aggiungi(u"Tecnico"_s, firma(p));
     aggiungi(u"Data"_s, t.data(d.data));
     aggiungi(u"Norma di riferimento"_s, riferimentoNorma(d.norma));
     aggiungi(u"Note"_s, p.note);
@@ -384,10 +384,7 @@ void tabellaIngressi(QTextCursor &c, const DatiRelazione &d, const Testi &t)
     };
     const MisureSperimentali &m = d.misure;
     if (m.f0) {
-        QString f0 = t.breve(*m.f0);
-        if (m.sigmaF0)
-            f0 += u" \u00B1 "_s + t.breve(*m.sigmaF0);
-        righe.append(coppia(u"Frequenza del terreno misurata f0 (H/V)"_s, f0 + u" Hz"_s));
+        righe.append(coppia(u"Frequenza del terreno misurata f0 (H/V)"_s, t.f0(m)));
         if (!m.fileCurva.isEmpty())
             righe.append(coppia(u"Curva H/V"_s, QFileInfo(m.fileCurva).fileName()));
         if (m.A0)
@@ -410,12 +407,8 @@ void tabellaRisultati(QTextCursor &c, const DatiRelazione &d, const Testi &t)
     righe.append(coppia(u"Periodo proprio del fabbricato T1 = C1\u00B7H^0,75"_s, t.grandezza(r.T1, u"s"_s)));
     righe.append(coppia(u"Frequenza del fabbricato F1 = 1/T1"_s, t.grandezza(r.F1, u"Hz"_s)));
     righe.append(coppia(u"Frequenza del terreno Ft = Vs1/(4\u00B7h)"_s, t.grandezza(r.Ft, u"Hz"_s)));
-    if (d.misure.f0) {
-        QString f0 = t.breve(*d.misure.f0);
-        if (d.misure.sigmaF0)
-            f0 += u" \u00B1 "_s + t.breve(*d.misure.sigmaF0);
-        righe.append(coppia(u"Frequenza del terreno misurata f0"_s, f0 + u" Hz"_s));
-    }
+    if (d.misure.f0)
+        righe.append(coppia(u"Frequenza del terreno misurata f0"_s, t.f0(d.misure)));
 
     const Classificazione &k = r.categoria;
     const bool classificata = r.ok() || !k.chiave.isEmpty();
@@ -679,8 +672,7 @@ PdfComposto componiPdf(const DatiRelazione &dati)
                                                                      : dati.progetto.localita.trimmed();
     if (!luogo.isEmpty())
         titoloPdf += u" \u2013 "_s + luogo;
-    const QString autore =
-        QStringList{dati.progetto.qualificaTecnico.trimmed(), dati.progetto.tecnico.trimmed()}.join(u' ').trimmed();
+    const QString autore = firma(dati.progetto);
     const QDateTime quando = QDateTime::currentDateTimeUtc();
 
     QBuffer memoria(&esito.contenuto);

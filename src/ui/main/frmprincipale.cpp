@@ -246,7 +246,7 @@ void FrmPrincipale::creaSelettoreNorma()
     etichettaNorma->setBuddy(cmbNorma);
     Toolbar1->addWidget(etichettaNorma);
     Toolbar1->addWidget(cmbNorma);
-    cmbNorma->setCurrentIndex(preferenze::norma() == Norma::NTC2018 ? 1 : 0);
+    impostaNorma(preferenze::norma());
     connect(cmbNorma, &QComboBox::currentIndexChanged, this, [this] {
         preferenze::impostaNorma(norma());
         cmdCalcola_Click();
@@ -255,14 +255,14 @@ void FrmPrincipale::creaSelettoreNorma()
 
 void FrmPrincipale::impostaNorma(Norma n)
 {
-    const int indice = n == Norma::NTC2018 ? 1 : 0;
+    const int indice = cmbNorma->findData(static_cast<int>(n));
     if (cmbNorma->currentIndex() != indice)
         cmbNorma->setCurrentIndex(indice);
 }
 
 Norma FrmPrincipale::norma() const
 {
-    return cmbNorma && cmbNorma->currentIndex() == 1 ? Norma::NTC2018 : Norma::NTC2008;
+    return cmbNorma ? static_cast<Norma>(cmbNorma->currentData().toInt()) : Norma::NTC2008;
 }
 
 void FrmPrincipale::creaFabbricato(QWidget *centro)

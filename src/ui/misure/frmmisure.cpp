@@ -32,13 +32,7 @@ const QString trattino = u"\u2014"_s;
 // Four significant digits are all a survey's figures carry.
 QString breve(double valore)
 {
-    if (!std::isfinite(valore))
-        return trattino;
-    if (valore == 0.0)
-        return numeri::mostra(0.0);
-    const double cifre = 4.0 - std::ceil(std::log10(std::fabs(valore)));
-    const double scala = std::pow(10.0, cifre);
-    return numeri::mostra(std::round(valore * scala) / scala);
+    return std::isfinite(valore) ? numeri::mostraBreve(valore) : trattino;
 }
 
 QString breve(std::optional<float> valore)
@@ -431,8 +425,8 @@ void FrmMisure::mostraSesame()
 {
     const auto riempi = [&](int riga, const CriterioSesame *c, bool percento) {
         const auto valore = [&](double v) {
-            if (!c || std::isnan(v))
-                return c ? u"n.d."_s : QString();
+            if (std::isnan(v))
+                return u"n.d."_s;
             return percento ? breve(v * 100.0) + u" %"_s : breve(v);
         };
         m_tblSesame->item(riga, 1)->setText(c ? c->condizione : QString());

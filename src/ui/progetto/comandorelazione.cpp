@@ -13,13 +13,23 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// Without a technician of its own, a project is signed by the one last entered.
+DatiProgetto conTecnicoRicordato(DatiProgetto progetto)
+{
+    if (progetto.tecnico.trimmed().isEmpty())
+        progetto.tecnico = preferenze::tecnico();
+    return progetto;
+}
+
+} // namespace
+
 DatiRelazione datiRelazione(const SorgenteRelazione &sorgente, const QDate &data)
 {
     const Ingressi &ingressi = sorgente.ingressi;
     DatiRelazione d;
-    d.progetto = sorgente.progetto;
-    if (d.progetto.tecnico.trimmed().isEmpty())
-        d.progetto.tecnico = preferenze::tecnico();
+    d.progetto = conTecnicoRicordato(sorgente.progetto);
     d.norma = ingressi.norma();
     d.testi = testiRapporto(ingressi);
     d.c1 = ingressi.C1();
@@ -27,7 +37,6 @@ DatiRelazione datiRelazione(const SorgenteRelazione &sorgente, const QDate &data
     try {
         d.risultato = Calcoli(ingressi).Verifica();
     } catch (const ErroreCalcolo &errore) {
-        d.risultato = RisultatoVerifica{};
         d.risultato.norma = d.norma;
         d.risultato.errore = errore.messaggio();
     }
@@ -39,16 +48,12 @@ DatiRelazione datiRelazione(const SorgenteRelazione &sorgente, const QDate &data
         d.rapporto = relazione::copiaRapporto(*sorgente.rapporto);
     d.data = data;
     d.programma = relazione::nomeProgramma();
-    d.locale = QLocale();
     return d;
 }
 
 bool modificaDatiProgetto(QWidget *genitore, DatiProgetto &progetto)
 {
-    DatiProgetto iniziale = progetto;
-    if (iniziale.tecnico.trimmed().isEmpty())
-        iniziale.tecnico = preferenze::tecnico();
-    FrmDatiProgetto dialogo(iniziale, genitore);
+    FrmDatiProgetto dialogo(conTecnicoRicordato(progetto), genitore);
     if (dialogo.exec() != QDialog::Accepted)
         return false;
     progetto = dialogo.dati();
