@@ -36,6 +36,8 @@ private slots:
     void datiDelProgettoOffertiLaPrimaVolta();
     void annullaIlDialogoNonScriveNulla();
     void scritturaFallitaLasciaIlFile();
+    void nomeSenzaEstensione_data();
+    void nomeSenzaEstensione();
     void dallEditorConIlSuoTesto();
 
 private:
@@ -422,6 +424,68 @@ void TestRelazionePdf::annullaIlDialogoNonScriveNulla()
     azione(f, u"pdf"_s)->trigger();
     QVERIFY(f.dialoghi.richiesteSalva.isEmpty());
     QVERIFY(f.dialoghi.inattesi.isEmpty());
+}
+
+void TestRelazionePdf::nomeSenzaEstensione_data()
+{
+    QTest::addColumn<QString>("digitato"); // the name typed in the chooser
+    QTest::addColumn<bool>("esiste");      // "relazione.pdf" is there already
+    QTest::addColumn<int>("risposta");     // to the question whether to replace it
+    QTest::addColumn<bool>("scritto");     // the report went into "relazione.pdf"
+
+    const int nessuna = int(QMessageBox::NoButton);
+    QTest::newRow("senza estensione") << u"relazione"_s << false << nessuna << true;
+    QTest::newRow("punto finale") << u"relazione."_s << false << nessuna << true;
+    QTest::newRow("file già presente, sostituito") << u"relazione"_s << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("file già presente, tenuto") << u"relazione"_s << true << int(QMessageBox::No) << false;
+}
+
+// A name typed without extension gets ".pdf"; a file with the whole name, which the chooser did
+// not ask about, is replaced only when the user agrees.
+void TestRelazionePdf::nomeSenzaEstensione()
+{
+    QFETCH(QString, digitato);
+    QFETCH(bool, esiste);
+    QFETCH(int, risposta);
+    QFETCH(bool, scritto);
+
+    QTemporaryDir cartella;
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    const QString dati = cartella.filePath(u"progetto.dat"_s);
+    scriviFileDati(dati, {u"8"_s, u"altra tipologia"_s, u"10"_s, u"argille sature scadenti, torbe"_s,
+                          u"sabbie addensate e ghiaie"_s, u"100"_s, u"300"_s},
+                   Norma::NTC2008, progettoProva()); // a project from the file: nothing to offer
+    f.dialoghi.prossimoFile(dati);
+    azione(f, u"apri"_s)->trigger();
+
+    const QString pdf = cartella.filePath(u"relazione.pdf"_s);
+    const QByteArray vecchio = "il file di prima";
+    if (esiste) {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(vecchio), vecchio.size());
+    }
+    if (risposta != QMessageBox::NoButton)
+        f.dialoghi.prossimaRisposta(QMessageBox::StandardButton(risposta));
+    f.dialoghi.prossimoFile(cartella.filePath(digitato));
+    azione(f, u"pdf"_s)->trigger();
+
+    QVERIFY2(f.dialoghi.inattesi.isEmpty(), qPrintable(f.dialoghi.inattesi.join(u"; "_s)));
+    QCOMPARE(f.dialoghi.messaggi.size(), esiste ? 1 : 0);
+    if (esiste) {
+        QCOMPARE(f.dialoghi.messaggi.first().icona, QMessageBox::Warning);
+        QVERIFY(f.dialoghi.messaggi.first().testo.contains(QDir::toNativeSeparators(pdf)));
+    }
+    QCOMPARE(QDir(cartella.path()).entryList({u"relazione*"_s}, QDir::Files | QDir::Hidden),
+             QStringList{u"relazione.pdf"_s});
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray contenuto = file.readAll();
+    if (scritto)
+        QVERIFY(contenuto.startsWith("%PDF-1.4"));
+    else
+        QCOMPARE(contenuto, vecchio);
 }
 
 void TestRelazionePdf::scritturaFallitaLasciaIlFile()

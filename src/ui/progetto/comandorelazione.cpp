@@ -81,12 +81,12 @@ bool esportaRelazionePdf(QWidget *genitore, Ambiente &ambiente, const SorgenteRe
     const RispostaFile risposta = dialoghi.salvaFile(genitore, richiesta);
     if (risposta.percorso.isEmpty())
         return false;
-    QString percorso = risposta.percorso;
-    if (QFileInfo(percorso).suffix().isEmpty())
-        percorso += u".pdf"_s;
+    const std::optional<QString> percorso = dialoghi.conEstensione(genitore, risposta.percorso, u"pdf"_s);
+    if (!percorso)
+        return false;
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> errore = relazione::esportaPdf(percorso, datiRelazione(sorgente, QDate::currentDate()));
+    const std::optional<QString> errore = relazione::esportaPdf(*percorso, datiRelazione(sorgente, QDate::currentDate()));
     QGuiApplication::restoreOverrideCursor();
     if (!errore)
         return true;
