@@ -8,7 +8,6 @@
 #include "preferenze.h"
 #include "ricalcola.h"
 
-#include <QFileInfo>
 #include <QGuiApplication>
 
 using namespace Qt::StringLiterals;
