@@ -140,9 +140,10 @@ bool LettoreCsv::riempi()
         m_pos = 0;
     }
     while (m_fine < capacita && !m_eof) {
+        errno = 0;
         const qint64 n = m_dispositivo.read(m_buffer.get() + m_fine, capacita - m_fine);
         if (n < 0) {
-            m_erroreLettura = m_dispositivo.errorString();
+            m_erroreLettura = erroreFile::motivo(m_dispositivo, errno, erroreFile::Accesso::Lettura);
             return false;
         }
         if (n == 0) {
@@ -381,9 +382,8 @@ TabellaCsv leggiFileCsv(const QString &percorso, const SceltaDialetto &scelta)
         return tabella;
     }
     TabellaCsv tabella = leggiTabellaCsv(file, scelta);
-    if (!tabella.ok() && file.error() != QFileDevice::NoError)
-        tabella.errore = u"Lettura di %1 non riuscita: %2"_s.arg(
-            percorso, erroreFile::motivo(file.error(), errno, percorso, erroreFile::Accesso::Lettura));
+    if (!tabella.ok())
+        tabella.errore = percorso + u": "_s + tabella.errore;
     return tabella;
 }
 

@@ -1,5 +1,7 @@
 #include "scrittorecsv.h"
 
+#include "errorefile.h"
+
 #include <QIODevice>
 
 #include <cerrno>
@@ -26,7 +28,7 @@ void Scrittore::scriviDiretto(const char *dati, std::size_t n)
     errno = 0;
     if (m_dispositivo->write(dati, static_cast<qint64>(n)) != static_cast<qint64>(n)) {
         m_errno = errno;
-        m_errore = m_dispositivo->errorString();
+        m_errore = erroreFile::motivo(*m_dispositivo, m_errno, erroreFile::Accesso::Scrittura);
     }
 }
 

@@ -50,7 +50,7 @@ public:
         avanza(p + byte.size());
     }
     void svuota();
-    // The device's own text of the first failure; empty while none.
+    // Why the first write failed, in Italian; empty while none did.
     const QString &errore() const { return m_errore; }
     // errno right after that failure.
     int numeroErrno() const { return m_errno; }

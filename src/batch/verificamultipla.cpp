@@ -2,10 +2,13 @@
 
 #include "batchlog.h"
 #include "catalogo.h"
+#include "errorefile.h"
 #include "verificatore.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -303,7 +306,8 @@ Riepilogo verificaFile(const Percorsi &percorsi, const Opzioni &opzioni, const N
     if (daStdin) {
         if (!ingresso) {
             if (!fileIngresso.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-                fallito.errore = u"Standard input non leggibile: "_s + fileIngresso.errorString();
+                fallito.errore = u"Standard input non leggibile: "_s
+                                 + erroreFile::motivo(fileIngresso, errno, erroreFile::Accesso::Lettura);
                 return fallito;
             }
             ingresso = &fileIngresso;
@@ -311,7 +315,9 @@ Riepilogo verificaFile(const Percorsi &percorsi, const Opzioni &opzioni, const N
     } else {
         fileIngresso.setFileName(percorsi.ingresso);
         if (!fileIngresso.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            fallito.errore = u"Impossibile aprire %1: %2"_s.arg(percorsi.ingresso, fileIngresso.errorString());
+            fallito.errore = u"Impossibile aprire %1: %2"_s.arg(
+                percorsi.ingresso,
+                erroreFile::motivo(fileIngresso.error(), errno, percorsi.ingresso, erroreFile::Accesso::Lettura));
             return fallito;
         }
         ingresso = &fileIngresso;
@@ -336,11 +342,13 @@ Riepilogo verificaFile(const Percorsi &percorsi, const Opzioni &opzioni, const N
         return fallito;
     }
     if (!csvSuStdout && !csv.open(QIODevice::WriteOnly)) {
-        fallito.errore = u"Impossibile scrivere %1: %2"_s.arg(percorsi.uscita, csv.errorString());
+        fallito.errore = u"Impossibile scrivere %1: %2"_s.arg(
+            percorsi.uscita, erroreFile::motivo(csv.error(), errno, percorsi.uscita, erroreFile::Accesso::Scrittura));
         return fallito;
     }
     if (geojson == &json && !json.open(QIODevice::WriteOnly)) {
-        fallito.errore = u"Impossibile scrivere %1: %2"_s.arg(percorsi.geojson, json.errorString());
+        fallito.errore = u"Impossibile scrivere %1: %2"_s.arg(
+            percorsi.geojson, erroreFile::motivo(json.error(), errno, percorsi.geojson, erroreFile::Accesso::Scrittura));
         csv.cancelWriting();
         return fallito;
     }
@@ -363,7 +371,8 @@ Riepilogo verificaFile(const Percorsi &percorsi, const Opzioni &opzioni, const N
     }
     for (QSaveFile *file : {&csv, &json}) {
         if (file->isOpen() && !file->commit()) {
-            r.errore = u"Impossibile scrivere %1: %2"_s.arg(file->fileName(), file->errorString());
+            r.errore = u"Impossibile scrivere %1: %2"_s.arg(
+                file->fileName(), erroreFile::motivo(*file, errno, erroreFile::Accesso::Scrittura));
             csv.cancelWriting();
             json.cancelWriting();
             return r;
