@@ -2,7 +2,7 @@
 #include "dialoghi.h"
 #include "finestre.h"
 #include "frmprincipale.h"
-#include "rigacomando.h"
+#include "modo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -43,11 +43,12 @@ bool haDesktopGrafico(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    // The batch verification (and --help, --version) needs no display: it runs before any widget.
-    if (batch::richiesto(argc, argv)) {
+    // The command line's modes (and --help, --version) need no display: they run before any
+    // widget. Anything else, a data file to open included, starts the window.
+    if (cli::richiesto(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(Dialoghi::titoloApplicazione());
-        return batch::principale(QCoreApplication::arguments());
+        return cli::principale(QCoreApplication::arguments());
     }
 
     if (!haDesktopGrafico(argc, argv)) {
