@@ -65,7 +65,7 @@ void Verificatore::fallisce(QStringView motivo, int colonna)
     m_risultato.errore.assign(messaggio.constData(), static_cast<std::size_t>(messaggio.size()));
 }
 
-bool Verificatore::numero(int colonna, QStringView seNonValido, float &valore)
+inline bool Verificatore::numero(int colonna, QStringView seNonValido, float &valore)
 {
     const std::string_view testo = m_lettore->campi()[static_cast<std::size_t>(colonna)].contenuto(m_appoggio);
     if (numericsv::leggi(testo, m_dialetto.decimale, valore) == numericsv::Lettura::Numero)
@@ -101,7 +101,7 @@ int Verificatore::colonnaDelMotivo(Motivo motivo, const DatiVerifica &d) const
     return -1;
 }
 
-bool Verificatore::vuoto(int colonna) const
+inline bool Verificatore::vuoto(int colonna) const
 {
     if (colonna < 0)
         return true;
@@ -110,7 +110,7 @@ bool Verificatore::vuoto(int colonna) const
 }
 
 // C1 from its own column when it has a value, else from the frame type's name.
-bool Verificatore::leggiC1(float &c1)
+inline bool Verificatore::leggiC1(float &c1)
 {
     if (!vuoto(m_colonne.c1) || m_colonne.struttura < 0) {
         m_colonnaStrutturaC1 = m_colonne.c1;

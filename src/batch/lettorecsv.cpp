@@ -175,7 +175,7 @@ void LettoreCsv::scartaRiga()
     }
 }
 
-LettoreCsv::Analisi LettoreCsv::analizza(const char *p, const char *fine, char sep, const char *&seguente, int &righe)
+inline LettoreCsv::Analisi LettoreCsv::analizza(const char *p, const char *fine, char sep, const char *&seguente, int &righe)
 {
     m_campi.clear();
     m_inizioRecord = p;
@@ -260,7 +260,7 @@ LettoreCsv::Analisi LettoreCsv::analizza(const char *p, const char *fine, char s
     }
 }
 
-bool LettoreCsv::rapido(const char *p, const char *fine, char sep, const char *&seguente)
+inline bool LettoreCsv::rapido(const char *p, const char *fine, char sep, const char *&seguente)
 {
 #if defined(__SSE2__)
     const __m128i separatore = _mm_set1_epi8(sep);

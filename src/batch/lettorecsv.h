@@ -113,8 +113,10 @@ private:
 
     bool riempi();
     void scartaRiga();
-    Analisi analizza(const char *p, const char *fine, char sep, const char *&seguente, int &righe);
-    bool rapido(const char *p, const char *fine, char sep, const char *&seguente);
+    // Inline, defined in lettorecsv.cpp only: the compiler weighs them for inlining into
+    // prossimo() as it did when the reader was a class defined whole in one file.
+    inline Analisi analizza(const char *p, const char *fine, char sep, const char *&seguente, int &righe);
+    inline bool rapido(const char *p, const char *fine, char sep, const char *&seguente);
 
     QIODevice &m_dispositivo;
     std::unique_ptr<char[]> m_buffer;

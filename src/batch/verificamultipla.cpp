@@ -154,7 +154,7 @@ bool Verificatore::leggiIntestazione(QIODevice *geojson)
     return true;
 }
 
-void Verificatore::scriviRiga()
+inline void Verificatore::scriviRiga()
 {
     Risultato &esito = m_risultato;
     const int attese = static_cast<int>(m_risultati) - 2; // before esito and errore

@@ -135,9 +135,11 @@ public:
 private:
     bool leggiIntestazione(QIODevice *geojson);
     void scarta(const QString &motivo);
+    // A row's hot steps are inline, each defined in the one file that calls it: the compiler
+    // inlines them as freely as when the verification was one file.
     void verificaRiga();
-    bool numero(int colonna, QStringView seNonValido, float &valore);
-    bool leggiC1(float &c1);
+    inline bool numero(int colonna, QStringView seNonValido, float &valore);
+    inline bool leggiC1(float &c1);
     void fallisce(QStringView motivo, int colonna);
     int colonnaDelMotivo(Motivo motivo, const DatiVerifica &d) const;
     void aggiungiMisure(DatiVerifica &d);
@@ -149,8 +151,8 @@ private:
         Verdetto verdetto = Verdetto::NonDisponibile;
     };
     std::optional<Misurato> confrontoMisurato(const DatiVerifica &d) const;
-    bool vuoto(int colonna) const;
-    void scriviRiga();
+    inline bool vuoto(int colonna) const;
+    inline void scriviRiga();
     void scriviGeoJson();
     void conserva();
     void avvisa(bool fine);
