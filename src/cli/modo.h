@@ -13,8 +13,8 @@ class QIODevice;
 
 // The command line's modes: each is a table (name, synopsis, options, run function) that the
 // parser, --help, --version and the manual page doppia-risonanza(1) are all made from.
-// Adding a mode: one file modo_<nome>.cpp defining `const cli::Modo &modo<Nome>()`, and one line
-// DR_MODO(modo<Nome>) in modi.inc.
+// Adding a mode: one file modo_<nome>.cpp defining `const cli::Modo &modo<Nome>()` (CMake picks
+// up modo_*.cpp by itself), and one line DR_MODO(modo<Nome>) in modi.inc.
 namespace cli {
 
 struct Opzione
