@@ -91,7 +91,12 @@ bool LettoreSac::leggi(QByteArrayView contenuto, std::vector<CanaleLetto> &out)
     const float delta = h.reale(DELTA);
     if (!h.definito(delta) || delta <= 0.0f)
         return errore(u"il passo di campionamento (DELTA) manca o non è positivo"_s);
-    const double frequenza = 1.0 / static_cast<double>(delta);
+    // DELTA is a float: 0.01 reads as 1/100.0000022. Snap to the millihertz when within float
+    // precision, or two components written alike could differ in the last digits.
+    double frequenza = 1.0 / static_cast<double>(delta);
+    const double tonda = std::round(frequenza * 1000.0) / 1000.0;
+    if (std::fabs(frequenza - tonda) <= 1e-6 * frequenza)
+        frequenza = tonda;
     if (frequenza > frequenzaMassima)
         return errore(u"la frequenza di campionamento supera %1 Hz"_s.arg(frequenzaMassima));
 

@@ -231,12 +231,12 @@ bool LettoreSaf::leggi(QByteArrayView contenuto, std::vector<CanaleLetto> &out)
         if (!dati) {
             if (testo.startsWith("####")) {
                 if (!frequenza)
-                    return erroreRiga(u"manca la chiave SAMP_FREQ nell'intestazione"_s, riga);
+                    return errore(u"manca la chiave SAMP_FREQ nell'intestazione"_s);
                 if (!ndat)
-                    return erroreRiga(u"manca la chiave NDAT nell'intestazione"_s, riga);
+                    return errore(u"manca la chiave NDAT nell'intestazione"_s);
                 for (int c = 0; c < 3; ++c) {
                     if (!id[static_cast<size_t>(c)])
-                        return erroreRiga(u"manca la chiave CH%1_ID nell'intestazione"_s.arg(c), riga);
+                        return errore(u"manca la chiave CH%1_ID nell'intestazione"_s.arg(c));
                 }
                 dati = true;
                 return true;
