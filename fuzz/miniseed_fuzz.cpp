@@ -3,8 +3,17 @@
 // the choice of components and the common span.
 #include "lettoriregistrazioni.h"
 
+#include <QLoggingCategory>
+
 #include <cstdint>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // A refusal per input would slow the fuzzer down to the terminal's pace.
+    QLoggingCategory::setFilterRules(QStringLiteral("dr.registrazioni.warning=false\ndr.registrazioni.info=false"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

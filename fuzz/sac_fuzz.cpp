@@ -2,9 +2,18 @@
 // why; the header-only reading agrees with the full one.
 #include "lettoriregistrazioni.h"
 
+#include <QLoggingCategory>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // A refusal per input would slow the fuzzer down to the terminal's pace.
+    QLoggingCategory::setFilterRules(QStringLiteral("dr.registrazioni.warning=false\ndr.registrazioni.info=false"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
