@@ -629,6 +629,8 @@ private slots:
                                           << u"nessuna riga di dati"_s;
         QTest::newRow("text binary") << QList<QByteArray>{QByteArray("1 2 3\n\0\0\0", 9)} << u"txt"_s << frequenza
                                      << u"il file è binario, non di testo"_s;
+        QTest::newRow("text UTF-16") << QList<QByteArray>{QByteArray("\xFF\xFE" "1\0 \0" "2\0 \0" "3\0\n\0", 14)} << u"txt"_s
+                                     << frequenza << u"il file è in codifica UTF-16"_s;
         QTest::newRow("empty") << QList<QByteArray>{QByteArray()} << u"mseed"_s << 0.0 << u"è vuoto"_s;
 
         Sac corto = sacComponente(0, false);
