@@ -299,7 +299,9 @@ bool LettoreTestoRegistrazione::leggi(QByteArrayView contenuto, std::vector<Cana
             return errore(motivo);
         return errore(u"%1 («%2»)"_s.arg(motivo, citazioneSicura(riga.testo)), riga.numero);
     };
-    if (!std::isfinite(m_frequenza) || m_frequenza <= 0.0)
+    // The columns can be listed before the rate is typed.
+    const bool senzaFrequenza = m_soloIntestazioni && m_frequenza == 0.0;
+    if (!senzaFrequenza && (!std::isfinite(m_frequenza) || m_frequenza <= 0.0))
         return errore(u"un file di testo non dice la frequenza di campionamento: va indicata"_s);
     if (m_frequenza > frequenzaMassima)
         return errore(u"la frequenza di campionamento supera %1 Hz"_s.arg(frequenzaMassima));
