@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Refused input of the recording readers, and what libmseed says while it reads.
+Q_DECLARE_LOGGING_CATEGORY(lcRegistrazioni)
