@@ -319,12 +319,11 @@ void ricalcolaHV(RisultatoHV &r)
             for (const FinestraHV &f : r.finestre)
                 if (f.stato == StatoFinestra::Valida)
                     scarti += (std::log(f.f0) - mu) * (std::log(f.f0) - mu);
-            const double sigma = std::sqrt(scarti / (n - 1));
-            const double basso = std::exp(mu - par.rifiutoN * sigma);
-            const double alto = std::exp(mu + par.rifiutoN * sigma);
+            // In ln f0, with room for rounding: equal f0 values never reject one another.
+            const double limite = par.rifiutoN * std::sqrt(scarti / (n - 1)) + 1e-12;
             bool cambiato = false;
             for (FinestraHV &f : r.finestre) {
-                if (f.stato == StatoFinestra::Valida && (f.f0 < basso || f.f0 > alto)) {
+                if (f.stato == StatoFinestra::Valida && std::abs(std::log(f.f0) - mu) > limite) {
                     f.stato = StatoFinestra::RifiutataFrequenza;
                     cambiato = true;
                 }
