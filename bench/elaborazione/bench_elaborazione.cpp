@@ -107,7 +107,9 @@ void caso(const char *nome, double secondi, int volte)
         }
     });
 
+    // The first run also computes the smoothing weights, which later runs at this window length reuse.
     RisultatoHV r;
+    const Tempo primo = misura(1, [&] { r = elaboraHV(reg, par); });
     const Tempo tutto = misura(volte, [&] {
         r = RisultatoHV{}; // the previous result goes before the next is made
         r = elaboraHV(reg, par);
@@ -129,9 +131,9 @@ void caso(const char *nome, double secondi, int volte)
     });
     const double mbPicco = double(piccoKb() - base) / 1024.0;
 
-    std::printf("%-9s %6zu finestre | FFT %8.1f ms (%8.1f) | tutto %8.1f ms (%8.1f) = %4.1f x FFT | "
+    std::printf("%-9s %6zu finestre | FFT %6.1f ms (%6.1f) | tutto %6.1f ms (%6.1f) = %4.1f x FFT, prima volta %6.1f ms | "
                 "fisso %5.1f ms | ricalcolo %6.1f ms | memoria +%6.1f MB = %3.1f x campioni (%5.1f MB) | f0 %.3f Hz%s\n",
-                nome, r.finestre.size(), fft.cpu, fft.muro, tutto.cpu, tutto.muro, tutto.cpu / fft.cpu,
+                nome, r.finestre.size(), fft.cpu, fft.muro, tutto.cpu, tutto.muro, tutto.cpu / fft.cpu, primo.cpu,
                 fisso.cpu, ricalcolo.cpu, mbPicco, mbPicco / mbCampioni, mbCampioni, r.picco ? r.picco->f0 : 0.0,
                 controllo == 0.0 ? " (?)" : "");
     std::fflush(stdout);
