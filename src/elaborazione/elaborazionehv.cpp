@@ -15,20 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void preparaCombinata(std::span<const float> e, std::span<const float> n, double se, double cn,
-                      std::span<const double> taper, std::span<double> out)
-{
-    const size_t m = out.size();
-    double somma = 0.0;
-    for (size_t i = 0; i < m; ++i) {
-        out[i] = se * static_cast<double>(e[i]) + cn * static_cast<double>(n[i]);
-        somma += out[i];
-    }
-    const double media = somma / static_cast<double>(m);
-    for (size_t i = 0; i < m; ++i)
-        out[i] = (out[i] - media) * taper[i];
-}
-
 QString testoNumero(double v)
 {
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
@@ -186,7 +172,7 @@ RisultatoHV elaboraHV(const Registrazione &reg, const ParametriHV &par, const Co
             for (size_t j = 0; j < g.righe; ++j)
                 colonna[j * passo] = aE[j];
         } else if (par.orizzontale == Orizzontale::Azimut) {
-            preparaCombinata(finestra(Componente::E, w), finestra(Componente::N, w), std::sin(teta), std::cos(teta),
+            preparaCombinazione(finestra(Componente::E, w), finestra(Componente::N, w), std::sin(teta), std::cos(teta),
                              taper, ingresso);
             fft.esegui();
             fft.ampiezze(aE);
@@ -211,7 +197,7 @@ RisultatoHV elaboraHV(const Registrazione &reg, const ParametriHV &par, const Co
         for (size_t c = 0; c + 1 < quanti; c += 2) {
             const size_t w = (primo + c) / 2;
             double *curva = r.curveFinestre.data() + w * p;
-            g.rapporto(liscio + c, liscio + c + 1, colonne, curva);
+            g.rapporto(liscio + c, colonne, liscio + c + 1, colonne, curva);
             if (nulla < 0 && !std::all_of(curva, curva + p, [](double v) { return std::isfinite(v) && v > 0.0; }))
                 nulla = qsizetype(w);
         }

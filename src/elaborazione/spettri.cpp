@@ -6,12 +6,12 @@
 #include <cmath>
 #include <mutex>
 
-void GrigliaSpettrale::rapporto(const double *num, const double *den, size_t passo, double *out) const
+void GrigliaSpettrale::rapporto(const double *num, size_t passoNum, const double *den, size_t passoDen, double *out) const
 {
     for (size_t q = 0; q < interpolazione.size(); ++q) {
         const Interpolazione &ip = interpolazione[q];
-        const double r0 = num[ip.i0 * passo] / den[ip.i0 * passo];
-        const double r1 = num[ip.i1 * passo] / den[ip.i1 * passo];
+        const double r0 = num[ip.i0 * passoNum] / den[ip.i0 * passoDen];
+        const double r1 = num[ip.i1 * passoNum] / den[ip.i1 * passoDen];
         out[q] = (1.0 - ip.t) * r0 + ip.t * r1;
     }
 }

@@ -28,9 +28,9 @@ struct GrigliaSpettrale
     std::shared_ptr<const LisciaturaKonnoOhmachi> lisciatura;
     size_t righe = 0; // bins 0..righe−1 are what the smoothing reads
 
-    // Linear interpolation in frequency of num/den, both smoothed at the centres (with stride
-    // `passo` between centres), at every output frequency.
-    void rapporto(const double *num, const double *den, size_t passo, double *out) const;
+    // Linear interpolation in frequency of num/den, both smoothed at the centres (with strides
+    // `passoNum`, `passoDen` between centres), at every output frequency.
+    void rapporto(const double *num, size_t passoNum, const double *den, size_t passoDen, double *out) const;
     // The same for one smoothed spectrum alone.
     void valori(const double *liscio, size_t passo, double *out) const;
 };
