@@ -6,6 +6,7 @@
 // child process so that its peak memory is its own. Times are the thread's CPU time (best of a
 // few runs), which a busy machine does not inflate, and the wall clock.
 #include "elaborazionehv.h"
+#include "fabbricato.h"
 #include "registrazione.h"
 #include "trasformata.h"
 
@@ -131,11 +132,22 @@ void caso(const char *nome, double secondi, int volte)
     });
     const double mbPicco = double(piccoKb() - base) / 1024.0;
 
+    // The directional map, 36 azimuths, and the building (the same recording as top and base).
+    MappaDirezionale mappa;
+    const Tempo direzioni = misura(std::min(volte, 3), [&] { mappa = mappaDirezionale(reg, par); });
+    Registrazione cima = reg, piede = reg;
+    cima.inizio = piede.inizio = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
+    RisultatoFabbricato fabbricato;
+    const Tempo edificio = misura(std::min(volte, 3), [&] { fabbricato = elaboraFabbricato(cima, piede, par); });
+
     std::printf("%-9s %6zu finestre | FFT %6.1f ms (%6.1f) | tutto %6.1f ms (%6.1f) = %4.1f x FFT, prima volta %6.1f ms | "
                 "fisso %5.1f ms | ricalcolo %6.1f ms | memoria +%6.1f MB = %3.1f x campioni (%5.1f MB) | f0 %.3f Hz%s\n",
                 nome, r.finestre.size(), fft.cpu, fft.muro, tutto.cpu, tutto.muro, tutto.cpu / fft.cpu, primo.cpu,
                 fisso.cpu, ricalcolo.cpu, mbPicco, mbPicco / mbCampioni, mbCampioni, r.picco ? r.picco->f0 : 0.0,
                 controllo == 0.0 ? " (?)" : "");
+    std::printf("%-9s mappa di %lld azimut %6.1f ms (%6.1f)%s | fabbricato (2 H/V, 2 rapporti) %6.1f ms (%6.1f)%s\n", nome,
+                static_cast<long long>(mappa.azimut.size()), direzioni.cpu, direzioni.muro, mappa.ok() ? "" : " errore",
+                edificio.cpu, edificio.muro, fabbricato.ok() ? "" : " errore");
     std::fflush(stdout);
 }
 

@@ -44,6 +44,13 @@ LisciaturaKonnoOhmachi::LisciaturaKonnoOhmachi(qsizetype bins, double df, double
 {
     m_primo.reserve(m_centri.size());
     m_inizio.reserve(m_centri.size() + 1);
+    // Sized once: the weights are the largest buffer of a short recording's processing.
+    size_t totale = 0;
+    for (qsizetype k : m_centri) {
+        const IntervalloKO r = intervalloKonnoOhmachi(k, bins, df, b);
+        totale += size_t(std::max<qsizetype>(0, r.ultimo - r.primo + 1));
+    }
+    m_pesi.reserve(totale);
     // x = b·log10(j/k) = b·(log10 j − log10 k): one logarithm per bin, not per pair.
     std::vector<double> logaritmi;
     for (qsizetype k : m_centri) {

@@ -1,5 +1,6 @@
 #include "fabbricato.h"
 #include "registrazione.h"
+#include "segnali.h"
 
 #include <QLocale>
 #include <QTest>
@@ -13,41 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A damped oscillator driven by x, scaled to a response of about `guadagno` at f.
-std::vector<double> risonatore(const std::vector<double> &x, double f, double fs, double guadagno)
-{
-    const double teta = 2.0 * std::numbers::pi * f / fs;
-    const double r = std::exp(-0.02 * teta);
-    const double scala = guadagno * (1.0 - r) * 2.0 * std::sin(teta);
-    std::vector<double> y(x.size());
-    double y1 = 0.0, y2 = 0.0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        const double v = x[i] + 2.0 * r * std::cos(teta) * y1 - r * r * y2;
-        y2 = y1;
-        y1 = v;
-        y[i] = scala * v;
-    }
-    return y;
-}
-
-std::vector<double> rumore(std::mt19937 &gen, size_t n)
-{
-    std::normal_distribution<double> g;
-    std::vector<double> v(n);
-    for (double &x : v)
-        x = g(gen);
-    return v;
-}
-
-// |response| of risonatore() at f.
-double risposta(double f0, double fs, double guadagno, double f)
-{
-    const double teta = 2.0 * std::numbers::pi * f0 / fs;
-    const double r = std::exp(-0.02 * teta);
-    const double scala = guadagno * (1.0 - r) * 2.0 * std::sin(teta);
-    const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * f / fs);
-    return scala / std::abs(1.0 - 2.0 * r * std::cos(teta) * z + r * r * z * z);
-}
+using namespace segnali;
 
 // Base and top floor of a building whose axis L is at `gradi`: the ground's motion (white in
 // every component) reaches the top through an oscillator at fL along L and at fT along T; the
@@ -58,7 +25,7 @@ std::pair<Registrazione, Registrazione> fabbricato(double gradi, double fL, doub
     const size_t n = size_t(fs * secondi);
     std::mt19937 gen(21);
     const std::vector<double> z = rumore(gen, n), l = rumore(gen, n), t = rumore(gen, n);
-    const std::vector<double> rl = risonatore(l, fL, fs, 6.0), rt = risonatore(t, fT, fs, 6.0);
+    const std::vector<double> rl = risonatore(l, fL, fs, 0.02, 6.0), rt = risonatore(t, fT, fs, 0.02, 6.0);
     const double c = std::cos(gradi * std::numbers::pi / 180.0), s = std::sin(gradi * std::numbers::pi / 180.0);
     Registrazione base, cima;
     for (Registrazione *r : {&base, &cima}) {
@@ -211,7 +178,7 @@ void TstFabbricato::rapportoCimaBase()
     // with hardly any scatter; from two mean spectra it is only near it.
     const CurvaHV &rl = r.longitudinale.rapporto;
     const qsizetype q = std::lower_bound(rl.frequenze.begin(), rl.frequenze.end(), 10.0) - rl.frequenze.begin();
-    const double attesa = risposta(2.5, 100.0, 6.0, rl.frequenze[q]);
+    const double attesa = risposta(2.5, 100.0, 0.02, 6.0, rl.frequenze[q]);
     QVERIFY2(std::abs(rl.media[q] / attesa - 1.0) < (simultanee ? 0.02 : 0.15),
              qPrintable(u"%1 invece di %2"_s.arg(rl.media[q]).arg(attesa)));
     QCOMPARE(rl.sigma[q] < 1.05, simultanee);
