@@ -243,8 +243,12 @@ RisultatoHV elaboraHV(const Registrazione &reg, const ParametriHV &par, const Co
 void ricalcolaHV(RisultatoHV &r)
 {
     const ParametriHV &par = r.parametri;
-    r.errore.clear();
     r.passiRifiuto = 0;
+    if (r.curveFinestre.size() != r.finestre.size() * size_t(r.frequenze.size())) {
+        r.errore = u"Le curve delle finestre mancano: l'elaborazione va rifatta."_s;
+        return;
+    }
+    r.errore.clear();
     for (FinestraHV &f : r.finestre)
         if (f.stato == StatoFinestra::RifiutataFrequenza)
             f.stato = StatoFinestra::Valida;

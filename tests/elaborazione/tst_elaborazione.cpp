@@ -305,6 +305,12 @@ void TstElaborazione::statisticheTreFinestre()
     ricalcolaHV(r);
     QVERIFY(!r.ok());
     QVERIFY(r.curva.media.isEmpty());
+
+    // A processing stopped half way has no curves to recompute from.
+    r.finestre[0].stato = StatoFinestra::Valida;
+    r.curveFinestre.resize(6);
+    ricalcolaHV(r);
+    QVERIFY(!r.ok());
 }
 
 void TstElaborazione::rifiutoFrequenza_data()
@@ -481,6 +487,19 @@ void TstElaborazione::errori_data()
     p.fMax = 51.0;
     QTest::newRow("fmax oltre Nyquist") << qsizetype(7000) << qsizetype(7000) << p
                                         << u"La frequenza massima (51 Hz) supera l'ultima dello spettro della finestra (50 Hz)."_s;
+    p = {};
+    p.punti = 1;
+    QTest::newRow("una sola frequenza in uscita") << qsizetype(7000) << qsizetype(7000) << p
+                                                  << u"Le frequenze in uscita devono essere da 2 a 100000."_s;
+    p = {};
+    p.piccoMin = 0.1;
+    p.piccoMax = 0.2;
+    QTest::newRow("ricerca del picco fuori dalle frequenze") << qsizetype(7000) << qsizetype(7000) << p
+        << u"L'intervallo di ricerca del picco non incontra quello delle frequenze in uscita."_s;
+    p = {};
+    p.punti = 2; // 0.3 and 40 Hz only
+    QTest::newRow("nessuna frequenza in uscita nella ricerca del picco")
+        << qsizetype(7000) << qsizetype(7000) << p << u"Nessuna frequenza in uscita cade nell'intervallo di ricerca del picco."_s;
     p = {};
     p.sovrapposizione = 100.0;
     QTest::newRow("sovrapposizione 100 %") << qsizetype(7000) << qsizetype(7000) << p
