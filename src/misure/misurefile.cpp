@@ -70,6 +70,19 @@ Apertura daVoci(const QList<filedati::Voce> &voci)
     return a;
 }
 
+DatiSesame datiSesame(const Misure &m)
+{
+    DatiSesame d;
+    if (m.lw)
+        d.lw = *m.lw;
+    d.nw = m.nw;
+    if (m.sigmaF)
+        d.sigmaF = *m.sigmaF;
+    d.fMin = m.fMinPicco;
+    d.fMax = m.fMaxPicco;
+    return d;
+}
+
 std::optional<VerificaSesame> sesame(const Misure &m)
 {
     if (!m.curva)
@@ -77,14 +90,7 @@ std::optional<VerificaSesame> sesame(const Misure &m)
     const auto picco = cercaPicco(*m.curva, m.fMinPicco, m.fMaxPicco);
     if (!picco)
         return std::nullopt;
-    DatiSesame d;
-    d.lw = m.lw.value_or(30.0f);
-    d.nw = m.nw;
-    if (m.sigmaF)
-        d.sigmaF = *m.sigmaF;
-    d.fMin = m.fMinPicco;
-    d.fMax = m.fMaxPicco;
-    return verificaSesame(*m.curva, *picco, d);
+    return verificaSesame(*m.curva, *picco, datiSesame(m));
 }
 
 MisureSperimentali perVerifica(const Misure &m, const std::optional<VerificaSesame> &s)

@@ -4,6 +4,7 @@
 #include "dialoghi.h"
 #include "finestre.h"
 #include "lettorihv.h"
+#include "misurefile.h"
 #include "numeri.h"
 #include "vistacurvahv.h"
 
@@ -302,7 +303,10 @@ void FrmMisure::setMisure(const Misure &misure)
     }
     m_txtFMin->setText(numeri::mostra(misure.fMinPicco));
     m_txtFMax->setText(numeri::mostra(misure.fMaxPicco));
-    m_txtLw->setText(numeri::mostra(misure.lw.value_or(30.0f)));
+    // A project saved with a curve and no window length had it emptied: it stays empty. Without a
+    // curve the length serves only the next import, and the usual one stands.
+    m_txtLw->setText(misure.lw ? numeri::mostra(*misure.lw)
+                               : (misure.fileCurva.isEmpty() ? numeri::mostra(30.0) : QString()));
     m_txtFLong->setText(testo(misure.fLongitudinale));
     m_txtFTrasv->setText(testo(misure.fTrasversale));
     m_carica = false;
@@ -331,15 +335,8 @@ void FrmMisure::aggiorna(bool annuncia)
         // of its mean curve in the search range.
         m.f0 = c.f0 ? comeSingola(c.f0) : (picco ? comeSingola(picco->f0) : std::nullopt);
         m.A0 = c.A0 ? comeSingola(c.A0) : (picco ? comeSingola(picco->A0) : std::nullopt);
-        if (picco && m.lw) {
-            DatiSesame dati;
-            dati.lw = *m.lw;
-            dati.nw = c.finestre;
-            dati.sigmaF = c.sigmaF0;
-            dati.fMin = m.fMinPicco;
-            dati.fMax = m.fMaxPicco;
-            m_verifica = verificaSesame(c, *picco, dati);
-        }
+        // The same figures a saved and reopened project judges.
+        m_verifica = misurefile::sesame(m);
         break;
     }
     case Origine::Salvata:

@@ -251,11 +251,17 @@ void TstFrmMisure::lunghezzaFinestre()
     t.scrivi(u"txtLw"_s, u"60"_s);
     QCOMPARE(t.ultime().lw.value(), 60.0f);
     QCOMPARE(t.cella(0, 3), u"0,1667"_s);
-    // No window length, no SESAME check; f0 still serves.
+    // No window length: the two criteria that need it are not evaluated, the others stand; f0
+    // still serves.
     t.scrivi(u"txtLw"_s, QString());
     QVERIFY(!t.ultime().lw);
-    QVERIFY(!t.finestra->verifica());
-    QCOMPARE(t.cella(0, 4), QString());
+    QVERIFY(t.finestra->verifica());
+    QCOMPARE(t.cella(0, 3), u"n.d."_s);
+    QCOMPARE(t.cella(0, 4), u"n.d."_s);
+    QCOMPARE(t.cella(1, 4), u"n.d."_s);
+    QCOMPARE(t.cella(5, 4), u"sì"_s);
+    QCOMPARE(t.finestra->verifica()->affidabilita[0].esito, EsitoCriterio::NonValutabile);
+    QCOMPARE(t.finestra->verifica()->affidabilita[1].esito, EsitoCriterio::NonValutabile);
     QCOMPARE(t.ultime().f0.value(), 2.05f);
 }
 
