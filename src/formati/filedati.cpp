@@ -77,54 +77,57 @@ QString leggiTesto(const QString &testo)
     return t;
 }
 
-namespace {
-
-bool numeroPositivo(const QString &valore)
+QString scriviValore(float valore)
 {
-    const auto v = leggiNumero(valore);
-    return v && *v > 0.0f;
+    return scriviNumero(valore);
 }
 
-bool interoPositivo(const QString &valore)
+QString scriviValore(int valore)
+{
+    return QString::number(valore);
+}
+
+QString scriviValore(const QString &valore)
+{
+    return scriviTesto(valore);
+}
+
+QString scriviValore(Norma valore)
+{
+    return norma::chiave(valore);
+}
+
+template<>
+std::optional<float> leggiValore<float>(const QString &testo)
+{
+    return leggiNumero(testo);
+}
+
+template<>
+std::optional<int> leggiValore<int>(const QString &testo)
 {
     bool ok = false;
-    return valore.trimmed().toInt(&ok) > 0 && ok;
+    const int v = testo.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-bool testoLibero(const QString &)
+template<>
+std::optional<QString> leggiValore<QString>(const QString &testo)
 {
-    return true;
+    return leggiTesto(testo);
 }
 
-bool normaValida(const QString &valore)
+template<>
+std::optional<Norma> leggiValore<Norma>(const QString &testo)
 {
-    return norma::daChiave(valore).has_value();
+    return norma::daChiave(testo);
 }
-
-} // namespace
 
 const QList<ChiaveNota> &chiaviNote()
 {
-    static const QList<ChiaveNota> chiavi = {
-        {u"norma"_s, normaValida},
-        // Field measurements.
-        {u"f0"_s, numeroPositivo},
-        {u"sigma_f0"_s, numeroPositivo},
-        {u"A0"_s, numeroPositivo},
-        {u"finestre"_s, interoPositivo},
-        {u"durata_finestra"_s, numeroPositivo},
-        {u"file_curva"_s, testoLibero},
-        {u"f1_longitudinale"_s, numeroPositivo},
-        {u"f1_trasversale"_s, numeroPositivo},
-        // The project, for the PDF report.
-        {u"committente"_s, testoLibero},
-        {u"localita"_s, testoLibero},
-        {u"comune"_s, testoLibero},
-        {u"coordinate"_s, testoLibero},
-        {u"tecnico"_s, testoLibero},
-        {u"qualifica_tecnico"_s, testoLibero},
-        {u"note"_s, testoLibero},
-    };
+#define DR_NOTA(codice, testo, tipo) {QStringLiteral(testo), valoreValido<tipo>},
+    static const QList<ChiaveNota> chiavi = {DR_CHIAVI_FILE_DATI(DR_NOTA)};
+#undef DR_NOTA
     return chiavi;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chiavi.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -18,15 +20,7 @@ inline constexpr int numeroRighe = 7;
 inline constexpr qsizetype lunghezzaMassimaRiga = 4096;
 inline constexpr qsizetype dimensioneMassima = 1024 * 1024;
 
-// A "chiave=valore" line.
-struct Voce
-{
-    QString chiave;
-    QString valore;
-    friend bool operator==(const Voce &, const Voce &) = default;
-};
-
-// The keys this version knows, with the check of their values; any other key is ignored.
+// The keys this version knows (chiavi.h), with the check of their values; any other key is ignored.
 struct ChiaveNota
 {
     QString chiave;

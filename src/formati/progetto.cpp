@@ -8,20 +8,20 @@ namespace {
 
 struct Campo
 {
-    QString chiave;
+    filedati::Chiave<QString> chiave;
     QString DatiProgetto::*membro;
 };
 
 const std::array<Campo, 7> &campi()
 {
     static const std::array<Campo, 7> elenco = {{
-        {u"committente"_s, &DatiProgetto::committente},
-        {u"localita"_s, &DatiProgetto::localita},
-        {u"comune"_s, &DatiProgetto::comune},
-        {u"coordinate"_s, &DatiProgetto::coordinate},
-        {u"tecnico"_s, &DatiProgetto::tecnico},
-        {u"qualifica_tecnico"_s, &DatiProgetto::qualificaTecnico},
-        {u"note"_s, &DatiProgetto::note},
+        {filedati::chiave::committente, &DatiProgetto::committente},
+        {filedati::chiave::localita, &DatiProgetto::localita},
+        {filedati::chiave::comune, &DatiProgetto::comune},
+        {filedati::chiave::coordinate, &DatiProgetto::coordinate},
+        {filedati::chiave::tecnico, &DatiProgetto::tecnico},
+        {filedati::chiave::qualificaTecnico, &DatiProgetto::qualificaTecnico},
+        {filedati::chiave::note, &DatiProgetto::note},
     }};
     return elenco;
 }
@@ -46,7 +46,7 @@ QList<filedati::Voce> voci(const DatiProgetto &dati)
         // A blank value is no value: a file without project data stays as it was.
         const QString &valore = dati.*c.membro;
         if (!valore.trimmed().isEmpty())
-            elenco.append({c.chiave, filedati::scriviTesto(valore)});
+            elenco.append(filedati::voce(c.chiave, valore));
     }
     return elenco;
 }
@@ -56,8 +56,8 @@ DatiProgetto daVoci(const QList<filedati::Voce> &voci)
     DatiProgetto dati;
     for (const filedati::Voce &voce : voci) {
         for (const Campo &c : campi()) {
-            if (voce.chiave == c.chiave)
-                dati.*c.membro = filedati::leggiTesto(voce.valore);
+            if (auto valore = filedati::valore(c.chiave, voce))
+                dati.*c.membro = *valore;
         }
     }
     return dati;

@@ -11,36 +11,37 @@ namespace misurefile {
 
 namespace {
 
-const QString chiaveF0 = u"f0"_s;
-const QString chiaveSigma = u"sigma_f0"_s;
-const QString chiaveA0 = u"A0"_s;
-const QString chiaveFinestre = u"finestre"_s;
-const QString chiaveDurata = u"durata_finestra"_s;
-const QString chiaveFile = u"file_curva"_s;
-const QString chiaveLong = u"f1_longitudinale"_s;
-const QString chiaveTrasv = u"f1_trasversale"_s;
+// Calls f(key, member) for every stored value of a Misure, in the order a file writes them.
+template<typename F>
+void perOgniCampo(F &&f)
+{
+    namespace k = filedati::chiave;
+    f(k::f0, &Misure::f0);
+    f(k::sigmaF0, &Misure::sigmaF);
+    f(k::A0, &Misure::A0);
+    f(k::finestre, &Misure::nw);
+    f(k::durataFinestra, &Misure::lw);
+    f(k::fileCurva, &Misure::fileCurva);
+    f(k::f1Longitudinale, &Misure::fLongitudinale);
+    f(k::f1Trasversale, &Misure::fTrasversale);
+}
 
 } // namespace
 
 QList<filedati::Voce> voci(const Misure &m)
 {
     QList<filedati::Voce> elenco;
-    auto numero = [&elenco](const QString &chiave, std::optional<float> v) {
-        if (v)
-            elenco.append({chiave, filedati::scriviNumero(*v)});
-    };
     if (!m.presenti())
         return elenco;
-    numero(chiaveF0, m.f0);
-    numero(chiaveSigma, m.sigmaF);
-    numero(chiaveA0, m.A0);
-    if (m.nw)
-        elenco.append({chiaveFinestre, QString::number(*m.nw)});
-    numero(chiaveDurata, m.lw);
-    if (!m.fileCurva.isEmpty())
-        elenco.append({chiaveFile, filedati::scriviTesto(m.fileCurva)});
-    numero(chiaveLong, m.fLongitudinale);
-    numero(chiaveTrasv, m.fTrasversale);
+    perOgniCampo([&](auto chiave, auto membro) {
+        const auto &valore = m.*membro;
+        if constexpr (std::is_same_v<std::decay_t<decltype(valore)>, QString>) {
+            if (!valore.isEmpty())
+                elenco.append(filedati::voce(chiave, valore));
+        } else if (valore) {
+            elenco.append(filedati::voce(chiave, *valore));
+        }
+    });
     return elenco;
 }
 
@@ -49,22 +50,10 @@ Apertura daVoci(const QList<filedati::Voce> &voci)
     Apertura a;
     Misure &m = a.misure;
     for (const filedati::Voce &v : voci) {
-        if (v.chiave == chiaveF0)
-            m.f0 = filedati::leggiNumero(v.valore);
-        else if (v.chiave == chiaveSigma)
-            m.sigmaF = filedati::leggiNumero(v.valore);
-        else if (v.chiave == chiaveA0)
-            m.A0 = filedati::leggiNumero(v.valore);
-        else if (v.chiave == chiaveFinestre)
-            m.nw = v.valore.trimmed().toInt();
-        else if (v.chiave == chiaveDurata)
-            m.lw = filedati::leggiNumero(v.valore);
-        else if (v.chiave == chiaveFile)
-            m.fileCurva = filedati::leggiTesto(v.valore);
-        else if (v.chiave == chiaveLong)
-            m.fLongitudinale = filedati::leggiNumero(v.valore);
-        else if (v.chiave == chiaveTrasv)
-            m.fTrasversale = filedati::leggiNumero(v.valore);
+        perOgniCampo([&](auto chiave, auto membro) {
+            if (auto valore = filedati::valore(chiave, v))
+                m.*membro = std::move(*valore);
+        });
     }
     if (!m.fileCurva.isEmpty()) {
         if (!QFileInfo::exists(m.fileCurva)) {
@@ -81,6 +70,19 @@ Apertura daVoci(const QList<filedati::Voce> &voci)
     return a;
 }
 
+DatiSesame datiSesame(const Misure &m)
+{
+    DatiSesame d;
+    if (m.lw)
+        d.lw = *m.lw;
+    d.nw = m.nw;
+    if (m.sigmaF)
+        d.sigmaF = *m.sigmaF;
+    d.fMin = m.fMinPicco;
+    d.fMax = m.fMaxPicco;
+    return d;
+}
+
 std::optional<VerificaSesame> sesame(const Misure &m)
 {
     if (!m.curva)
@@ -88,14 +90,7 @@ std::optional<VerificaSesame> sesame(const Misure &m)
     const auto picco = cercaPicco(*m.curva, m.fMinPicco, m.fMaxPicco);
     if (!picco)
         return std::nullopt;
-    DatiSesame d;
-    d.lw = m.lw.value_or(30.0f);
-    d.nw = m.nw;
-    if (m.sigmaF)
-        d.sigmaF = *m.sigmaF;
-    d.fMin = m.fMinPicco;
-    d.fMax = m.fMaxPicco;
-    return verificaSesame(*m.curva, *picco, d);
+    return verificaSesame(*m.curva, *picco, datiSesame(m));
 }
 
 MisureSperimentali perVerifica(const Misure &m, const std::optional<VerificaSesame> &s)

@@ -26,6 +26,11 @@ struct Apertura
 // The measurements of an opened file; reads the curve again when its file is still there.
 Apertura daVoci(const QList<filedati::Voce> &voci);
 
+// What the SESAME check takes of `misure`: the values as the Misure holds them (σf and lw at the
+// data file's single precision, lw absent when not given), so that the window, the report and a
+// reopened file all judge the same figures.
+DatiSesame datiSesame(const Misure &misure);
+
 // The SESAME check of the curve of `misure`; nothing without a curve or a peak in its range.
 std::optional<VerificaSesame> sesame(const Misure &misure);
 

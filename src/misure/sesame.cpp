@@ -116,10 +116,14 @@ VerificaSesame verificaSesame(const CurvaHV &curva, const PiccoHV &picco, const 
     const bool sigma = curva.haSigma() && curva.sigma.size() == curva.size();
 
     // Reliability.
-    const double sogliaF0 = 10.0 / dati.lw;
-    v.affidabilita[0] = criterio(u"f0 > 10/lw"_s, f0, sogliaF0, f0 > sogliaF0);
-    if (dati.nw) {
-        const double nc = dati.lw * *dati.nw * f0;
+    if (dati.lw) {
+        const double sogliaF0 = 10.0 / *dati.lw;
+        v.affidabilita[0] = criterio(u"f0 > 10/lw"_s, f0, sogliaF0, f0 > sogliaF0);
+    } else {
+        v.affidabilita[0] = nonValutabile(u"f0 > 10/lw"_s, indefinito);
+    }
+    if (dati.lw && dati.nw) {
+        const double nc = *dati.lw * *dati.nw * f0;
         v.affidabilita[1] = criterio(u"nc = lw·nw·f0 > 200"_s, nc, 200.0, nc > 200.0);
     } else {
         v.affidabilita[1] = nonValutabile(u"nc = lw·nw·f0 > 200"_s, 200.0);

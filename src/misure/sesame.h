@@ -43,7 +43,7 @@ struct CriterioSesame
 // What the check needs beyond the curve.
 struct DatiSesame
 {
-    double lw = 30.0;              // s, window length
+    std::optional<double> lw;      // s, window length; without it f0 > 10/lw and nc are not evaluated
     std::optional<int> nw;         // number of windows
     std::optional<double> sigmaF;  // Hz, standard deviation of f0
     // The range the peak was searched in; the peaks of A·σA and A/σA are searched there too.
@@ -52,7 +52,7 @@ struct DatiSesame
 };
 
 // The three reliability and the six clarity criteria of a peak. A criterion whose data are
-// missing (no σA on a two-column file, no nw, no σf) cannot be evaluated and is not counted.
+// missing (no σA on a two-column file, no lw, no nw, no σf) cannot be evaluated and is not counted.
 struct VerificaSesame
 {
     PiccoHV picco;

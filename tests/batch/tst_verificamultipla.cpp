@@ -237,6 +237,20 @@ private slots:
             << intestazione + ";f1_misurata\n" + riga + ";2,6\n"
             << intestazione + ";f1_misurata" + aggiunte2008 + "\n" + riga + ";2,6;0,2378414;4,204482;2,5;180;C;4,771213;4;SI;\n"
             << QStringList() << 0 << 0 << '\0';
+        // σf belongs to a measured f0: without one, the building is compared with Ft as it stands.
+        QTest::newRow("sigma_f0 senza f0: nessuna banda sulla stima")
+            << intestazione + ";sigma_f0;f1_misurata\n" + riga + ";1,5;2,6\n"
+            << intestazione + ";sigma_f0;f1_misurata" + aggiunte2008 + "\n" + riga
+                   + ";1,5;2,6;0,2378414;4,204482;2,5;180;C;4,771213;4;SI;\n"
+            << QStringList() << 0 << 0 << '\0';
+        QTest::newRow("sigma_f0 nulla: valida, nessuna banda")
+            << intestazione + ";f0;sigma_f0\n" + riga + ";3;0\n"
+            << intestazione + ";f0;sigma_f0" + aggiunte2008 + "\n" + riga + ";3;0;0,2378414;4,204482;3;180;C;4,771213;40;SI;\n"
+            << QStringList() << 0 << 0 << '\0';
+        QTest::newRow("due colonne per l'altezza: vale la prima")
+            << intestazione + ";height\n" + riga + ";99\n"
+            << intestazione + ";height" + aggiunte2008 + "\n" + riga + ";99" + calcolato + "\n"
+            << QStringList() << 0 << 0 << '\0';
     }
     void fileCsv()
     {

@@ -60,6 +60,8 @@ private slots:
         QTest::newRow("una riga non verificata") << QStringList() << buono + "8;altra tipologia;10;0;300\n" << 1 << true;
         QTest::newRow("una riga scartata") << QStringList() << buono + "8;1\n" << 1 << true;
         QTest::newRow("inversione: verificata senza esito") << QStringList() << intestazione + "\n8;acciaio;10;300;100\n" << 0 << true;
+        QTest::newRow("sigma_f0 nulla: verificata")
+            << QStringList() << intestazione + ";f0;sigma_f0\n" + riga + ";3;0\n" << 0 << true;
         QTest::newRow("colonna mancante") << QStringList() << "altezza;vs1\n8;100\n"_ba << 2 << false;
         QTest::newRow("norma sconosciuta") << QStringList{u"--norma"_s, u"NTC2030"_s} << buono << 2 << false;
         QTest::newRow("norma NTC 2018") << QStringList{u"--norma=ntc 2018"_s} << buono << 0 << true;

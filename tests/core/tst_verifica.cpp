@@ -348,16 +348,19 @@ void TestVerifica::precedenzaDelleMisure_data()
     QTest::addColumn<float>("vs2");         // 300: normal variant; 50: inversion
     QTest::addColumn<float>("f0");          // 0: not measured
     QTest::addColumn<float>("f1L");         // 0: not measured
+    QTest::addColumn<float>("sigma");       // σf; 0: not given
     QTest::addColumn<QList<float>>("terreni"); // the ground frequency of each comparison
     QTest::addColumn<Verdetto>("mostrato");
 
-    QTest::newRow("none: the estimate") << 300.0f << 0.0f << 0.0f << QList<float>{} << Verdetto::No;
-    QTest::newRow("measured f0 near F1: SI") << 300.0f << 4.0f << 0.0f << QList<float>{4.0f} << Verdetto::Si;
-    QTest::newRow("measured f0 far from F1: NO") << 300.0f << 12.0f << 0.0f << QList<float>{12.0f} << Verdetto::No;
-    QTest::newRow("building measured, ground estimated") << 300.0f << 0.0f << 3.0f << QList<float>{2.5f, 2.5f} << Verdetto::Si;
-    QTest::newRow("both measured: the worse") << 300.0f << 9.0f << 8.0f << QList<float>{9.0f, 9.0f} << Verdetto::Si;
-    QTest::newRow("inversion, f0 measured") << 50.0f << 4.0f << 0.0f << QList<float>{4.0f} << Verdetto::Si;
-    QTest::newRow("inversion, no ground frequency") << 50.0f << 0.0f << 3.0f << QList<float>{} << Verdetto::NonDisponibile;
+    QTest::newRow("none: the estimate") << 300.0f << 0.0f << 0.0f << 0.0f << QList<float>{} << Verdetto::No;
+    QTest::newRow("measured f0 near F1: SI") << 300.0f << 4.0f << 0.0f << 0.0f << QList<float>{4.0f} << Verdetto::Si;
+    QTest::newRow("measured f0 far from F1: NO") << 300.0f << 12.0f << 0.0f << 0.0f << QList<float>{12.0f} << Verdetto::No;
+    QTest::newRow("building measured, ground estimated") << 300.0f << 0.0f << 3.0f << 0.0f << QList<float>{2.5f, 2.5f} << Verdetto::Si;
+    QTest::newRow("both measured: the worse") << 300.0f << 9.0f << 8.0f << 0.0f << QList<float>{9.0f, 9.0f} << Verdetto::Si;
+    QTest::newRow("inversion, f0 measured") << 50.0f << 4.0f << 0.0f << 0.0f << QList<float>{4.0f} << Verdetto::Si;
+    // σf belongs to a measured f0: the estimated Ft has no band.
+    QTest::newRow("sigma without f0: the estimate stays exact") << 300.0f << 0.0f << 2.6f << 1.5f << QList<float>{2.5f, 2.5f} << Verdetto::Si;
+    QTest::newRow("inversion, no ground frequency") << 50.0f << 0.0f << 3.0f << 0.0f << QList<float>{} << Verdetto::NonDisponibile;
 }
 
 void TestVerifica::precedenzaDelleMisure()
@@ -365,6 +368,7 @@ void TestVerifica::precedenzaDelleMisure()
     QFETCH(float, vs2);
     QFETCH(float, f0);
     QFETCH(float, f1L);
+    QFETCH(float, sigma);
     QFETCH(QList<float>, terreni);
     QFETCH(Verdetto, mostrato);
 
@@ -378,11 +382,25 @@ void TestVerifica::precedenzaDelleMisure()
         d.misure.f0 = f0;
     if (f1L > 0)
         d.misure.f1Longitudinale = f1L;
+    if (sigma > 0)
+        d.misure.sigmaF0 = sigma;
     const RisultatoVerifica r = verifica::calcola(d);
     QVERIFY(r.ok());
     QList<float> usati;
-    for (const Confronto &c : r.confronti)
+    for (const Confronto &c : r.confronti) {
         usati << c.terreno;
+        if (!c.terrenoMisurato) {
+            QCOMPARE(c.differenzaMinima, c.differenza);
+            QCOMPARE(c.differenzaMassima, c.differenza);
+            QVERIFY(c.verdetto != Verdetto::Incerto);
+        }
+    }
+    if (f1L > 0 && f0 == 0 && !terreni.isEmpty()) {
+        // The measured building against Ft as it stands: 2,6 Hz against 2,5 Hz is 4 %.
+        const Confronto &misurato = r.confronti.last();
+        QCOMPARE(misurato.fonte, Confronto::Fonte::Longitudinale);
+        QCOMPARE(int(misurato.differenza), qRound(100.0f * (f1L - 2.5f) / 2.5f));
+    }
     QCOMPARE(usati, terreni);
     QCOMPARE(r.verdettoMostrato(), mostrato);
     // The estimate's own verdict never changes.

@@ -309,6 +309,11 @@ void TestFileDati::voci_data()
         << QByteArray("f0=due\r\n") << u"la riga 8 («f0=due») ha un valore non valido per «f0»"_s << 8 << QStringList{};
     QTest::newRow("a measured frequency of 0")
         << QByteArray("f0=0\r\n") << u"ha un valore non valido per «f0»"_s << 8 << QStringList{};
+    QTest::newRow("no windows")
+        << QByteArray("finestre=0\r\n") << u"la riga 8 («finestre=0») ha un valore non valido per «finestre»"_s << 8
+        << QStringList{};
+    QTest::newRow("a count of windows that is no whole number")
+        << QByteArray("finestre=2.5\r\n") << u"ha un valore non valido per «finestre»"_s << 8 << QStringList{};
 }
 
 void TestFileDati::voci()

@@ -230,6 +230,17 @@ void TstSesame::datiMancanti()
     QVERIFY(std::isnan(v.chiarezza[5].valore));
     QCOMPARE(v.sintesiAffidabilita(), u"curva affidabile: 1 su 3"_s);
     QCOMPARE(v.sintesiChiarezza(), u"picco chiaro: 3 su 6, ne servono 5"_s);
+
+    // Without the window length neither f0 > 10/lw nor nc can be judged; the rest stands.
+    const CurvaHV piena = curva();
+    const VerificaSesame senzaLw = verificaSesame(piena, *cercaPicco(piena), DatiSesame{std::nullopt, 20, 0.05, 0.5, 20.0});
+    QCOMPARE(senzaLw.affidabilita[0].esito, EsitoCriterio::NonValutabile);
+    QCOMPARE(senzaLw.affidabilita[1].esito, EsitoCriterio::NonValutabile);
+    QVERIFY(std::isnan(senzaLw.affidabilita[0].valore) && std::isnan(senzaLw.affidabilita[0].soglia));
+    QVERIFY(std::isnan(senzaLw.affidabilita[1].valore));
+    QCOMPARE(senzaLw.affidabilita[2].esito, EsitoCriterio::Soddisfatto);
+    QCOMPARE(senzaLw.sintesiAffidabilita(), u"curva affidabile: 1 su 3"_s);
+    QCOMPARE(senzaLw.sintesiChiarezza(), u"picco chiaro: 6 su 6, ne servono 5"_s);
 }
 
 void TstSesame::sintesi_data()

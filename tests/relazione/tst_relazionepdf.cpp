@@ -196,6 +196,15 @@ void TestRelazionePdf::esporta_data()
         << u"it_IT"_s << Norma::NTC2018 << avvio << u"curva"_s << QString()
         << QStringList{u"Curva H/V"_s, u"Criteri SESAME (2004)"_s, u"curva affidabile"_s, u"picco chiaro"_s,
                        u"Affidabilità 1)"_s, u"Chiarezza 6)"_s};
+    // The check stops at the building; the ground is classified all the same.
+    QStringList altezzaNulla = avvio;
+    altezzaNulla[0] = u"0"_s;
+    QTest::newRow("height 0: the ground's row still stands, NTC 2008")
+        << u"it_IT"_s << Norma::NTC2008 << altezzaNulla << QString() << QString()
+        << QStringList{u"Verifica non completata"_s};
+    QTest::newRow("height 0: the ground's row still stands, NTC 2018")
+        << u"it_IT"_s << Norma::NTC2018 << altezzaNulla << QString() << QString()
+        << QStringList{u"Verifica non completata"_s};
     QTest::newRow("empty report box")
         << u"it_IT"_s << Norma::NTC2008 << avvio << QString() << u"vuoto"_s << QStringList{u"4,204482 Hz"_s};
     QTest::newRow("report long enough for three pages")
@@ -293,15 +302,46 @@ void TestRelazionePdf::esporta()
             << p.coordinate << u"dott. geol. Maria Bianchi"_s << p.note
             << numeri::dataOra(QDateTime::currentDateTime()).section(u' ', 0, 0)
             << u"pagina 1 di %1"_s.arg(pagine) << u"pagina %1 di %1"_s.arg(pagine);
-    const RisultatoVerifica r = Calcoli(*f.finestra).Verifica();
-    cercati << numeri::mostra(r.T1.valore) + u" s"_s << numeri::mostra(r.F1.valore) + u" Hz"_s
-            << numeri::mostra(r.A.valore) + u" dB"_s << numeri::mostra(r.categoria.vsEquivalente) + u" m/s"_s
-            << ingressi.at(1) << ingressi.at(3) << ingressi.at(4);
-    if (r.variante == Variante::Normale)
-        cercati << numeri::mostra(r.Ft.valore) + u" Hz"_s;
-    cercati << (r.verdetto == Verdetto::Si ? u"SI"_s : u"NO"_s);
+    const Calcoli calcoli(*f.finestra);
+    const RisultatoVerifica r = verifica::calcola(calcoli.Dati(), norma);
+    cercati << ingressi.at(1) << ingressi.at(3) << ingressi.at(4);
+    if (r.ok()) {
+        cercati << numeri::mostra(r.T1.valore) + u" s"_s << numeri::mostra(r.F1.valore) + u" Hz"_s
+                << numeri::mostra(r.A.valore) + u" dB"_s << numeri::mostra(r.categoria.vsEquivalente) + u" m/s"_s;
+        if (r.variante == Variante::Normale)
+            cercati << numeri::mostra(r.Ft.valore) + u" Hz"_s;
+        cercati << (r.verdetto == Verdetto::Si ? u"SI"_s : u"NO"_s);
+    }
     for (const QString &c : std::as_const(cercati))
         QVERIFY2(testo.contains(c), qPrintable(u"missing: "_s + c));
+
+    // The ground's velocity and category whenever the ground was classified, a check that failed
+    // on the building included.
+    QVERIFY(r.ok() || !r.categoria.chiave.isEmpty());
+    const QString velocita = norma == Norma::NTC2018 ? u"Vs,eq (NTC 2018)"_s : u"Vs,30 (NTC 2008)"_s;
+    const QRegularExpression rigaTerreno(QRegularExpression::escape(velocita) + u" +"_s
+                                         + QRegularExpression::escape(numeri::mostra(r.categoria.vsEquivalente)) + u" m/s"_s);
+    const auto rigaDi = [&testo](const QString &inizio) {
+        const qsizetype da = testo.indexOf(inizio);
+        return da < 0 ? u"no line with "_s + inizio : testo.mid(da, testo.indexOf(u'\n', da) - da);
+    };
+    QVERIFY2(rigaTerreno.match(testo).hasMatch(), qPrintable(rigaDi(velocita)));
+    const QRegularExpression rigaCategoria(u"Categoria di sottosuolo +"_s + QRegularExpression::escape(r.categoria.chiave)
+                                           + u" \u2013 "_s);
+    QVERIFY2(rigaCategoria.match(testo).hasMatch(), qPrintable(rigaDi(u"Categoria di sottosuolo"_s)));
+
+    // Each SESAME criterion reads condition, value, threshold, outcome, in this order.
+    if (const auto &s = f.finestra->sesame()) {
+        const QLocale qui;
+        const auto breve = [&qui](double v) { return std::isfinite(v) ? numeri::mostraBreve(v, qui) : u"\u2013"_s; };
+        for (const CriterioSesame *k : {&s->affidabilita.at(0), &s->chiarezza.at(2), &s->chiarezza.at(4)}) {
+            QVERIFY(k->valore != k->soglia);
+            const QRegularExpression riga(QRegularExpression::escape(k->condizione) + u" +"_s
+                                          + QRegularExpression::escape(breve(k->valore)) + u" +"_s
+                                          + QRegularExpression::escape(breve(k->soglia)) + u" +(non )?soddisfatto"_s);
+            QVERIFY2(riga.match(testo).hasMatch(), qPrintable(k->condizione));
+        }
+    }
     if (pagine > 1)
         QVERIFY(!testo.contains(u"pagina %1 di"_s.arg(pagine + 1)));
 

@@ -530,8 +530,7 @@ MisureSperimentali FrmPrincipale::misure() const
 void FrmPrincipale::impostaMisure(const Misure &misure)
 {
     m_misure = misure;
-    m_sesame = m_finestraMisure && m_finestraMisure->misure() == misure ? m_finestraMisure->verifica()
-                                                                       : misurefile::sesame(misure);
+    m_sesame = misurefile::sesame(misure);
     cmdCalcola_Click();
 }
 

@@ -4,6 +4,7 @@
 #include "dialoghi.h"
 #include "finestre.h"
 #include "lettorihv.h"
+#include "misurefile.h"
 #include "numeri.h"
 #include "vistacurvahv.h"
 
@@ -18,9 +19,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QtMath>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -45,12 +50,33 @@ std::optional<float> comeSingola(std::optional<double> valore)
     return valore ? numeri::aSingola(*valore) : std::nullopt;
 }
 
+// The width a line edit needs to show `testo` whole, frame and margins included.
+int larghezzaPer(const QLineEdit *c, const QString &testo)
+{
+    QStyleOptionFrame opzione;
+    opzione.initFrom(c);
+    opzione.lineWidth = c->hasFrame() ? c->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opzione, c) : 0;
+    opzione.midLineWidth = 0;
+    opzione.state |= QStyle::State_Sunken;
+    const QFontMetricsF metrica(c->font());
+    const QMargins testoMargini = c->textMargins();
+    const QMargins margini = c->contentsMargins();
+    // QLineEdit keeps 2 px between frame and text on either side; one more for the caret.
+    const int larghezza = qCeil(metrica.horizontalAdvance(testo)) + 2 * 2 + 1 + testoMargini.left() + testoMargini.right()
+                          + margini.left() + margini.right();
+    return c->style()->sizeFromContents(QStyle::CT_LineEdit, &opzione, QSize(larghezza, qCeil(metrica.height())), c).width();
+}
+
 QLineEdit *campo(QWidget *genitore, const QString &nome, const QString &testo = QString())
 {
     auto *c = new QLineEdit(testo, genitore);
     c->setObjectName(nome);
-    c->setMinimumWidth(c->fontMetrics().averageCharWidth() * 8);
-    c->setMaximumWidth(c->fontMetrics().averageCharWidth() * 12);
+    // Wide enough for the longest figure a box shows: seven significant digits, in full below
+    // 1e-4 or with an exponent beyond.
+    int larghezza = 0;
+    for (const double v : {0.0001234568, 1.234568e-5, 1.234568e7, 888888.8})
+        larghezza = std::max(larghezza, larghezzaPer(c, numeri::mostra(static_cast<float>(v))));
+    c->setFixedWidth(larghezza);
     return c;
 }
 
@@ -302,7 +328,10 @@ void FrmMisure::setMisure(const Misure &misure)
     }
     m_txtFMin->setText(numeri::mostra(misure.fMinPicco));
     m_txtFMax->setText(numeri::mostra(misure.fMaxPicco));
-    m_txtLw->setText(numeri::mostra(misure.lw.value_or(30.0f)));
+    // A project saved with a curve and no window length had it emptied: it stays empty. Without a
+    // curve the length serves only the next import, and the usual one stands.
+    m_txtLw->setText(misure.lw ? numeri::mostra(*misure.lw)
+                               : (misure.fileCurva.isEmpty() ? numeri::mostra(30.0) : QString()));
     m_txtFLong->setText(testo(misure.fLongitudinale));
     m_txtFTrasv->setText(testo(misure.fTrasversale));
     m_carica = false;
@@ -331,15 +360,8 @@ void FrmMisure::aggiorna(bool annuncia)
         // of its mean curve in the search range.
         m.f0 = c.f0 ? comeSingola(c.f0) : (picco ? comeSingola(picco->f0) : std::nullopt);
         m.A0 = c.A0 ? comeSingola(c.A0) : (picco ? comeSingola(picco->A0) : std::nullopt);
-        if (picco && m.lw) {
-            DatiSesame dati;
-            dati.lw = *m.lw;
-            dati.nw = c.finestre;
-            dati.sigmaF = c.sigmaF0;
-            dati.fMin = m.fMinPicco;
-            dati.fMax = m.fMaxPicco;
-            m_verifica = verificaSesame(c, *picco, dati);
-        }
+        // The same figures a saved and reopened project judges.
+        m_verifica = misurefile::sesame(m);
         break;
     }
     case Origine::Salvata:

@@ -34,7 +34,8 @@ DatiRelazione datiRelazione(const SorgenteRelazione &sorgente, const QDate &data
     d.c1 = ingressi.C1();
     d.misure = ingressi.misure();
     try {
-        d.risultato = Calcoli(ingressi).Verifica();
+        // A check that stops at the building still carries the ground's classification.
+        d.risultato = verifica::calcola(Calcoli(ingressi).Dati(), d.norma);
     } catch (const ErroreCalcolo &errore) {
         d.risultato.norma = d.norma;
         d.risultato.errore = errore.messaggio();

@@ -2,6 +2,8 @@
 #include "frmmisure.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
@@ -23,6 +25,8 @@ private slots:
     void andataERitornoNelFile_data();
     void andataERitornoNelFile();
     void curvaNonPiuPresente();
+    void sesameDopoLaRiapertura_data();
+    void sesameDopoLaRiapertura();
     void vistaCurvaHVNelGrafico();
 };
 
@@ -143,6 +147,93 @@ void TestMisurePrincipale::curvaNonPiuPresente()
     QCOMPARE(f.finestra->misureSperimentali().f0, std::optional<float>(4.0f));
     QVERIFY(f.rapporto().contains(u"dal file «sito.hv»"_s));
     QCOMPARE(f.pannello(4), u"misure: SI"_s);
+}
+
+// The SESAME check of an imported curve reads the same in the Misure window, in the report and
+// after the project is saved and opened again: an emptied window length stays not given, and σf
+// is judged at the precision the file keeps.
+void TestMisurePrincipale::sesameDopoLaRiapertura_data()
+{
+    QTest::addColumn<QString>("lw");          // as typed in the window; empty: not given
+    QTest::addColumn<QByteArray>("sigma");    // the curve file's σf; ε(2 Hz) = 0,1 Hz
+    QTest::addColumn<QString>("affidabilita"); // what every view shows
+    QTest::addColumn<QString>("chiarezza");
+
+    QTest::newRow("window length given, σf clearly below ε")
+        << u"30"_s << "0.05"_ba << u"curva affidabile: 3 su 3"_s << u"picco chiaro: 6 su 6, ne servono 5"_s;
+    QTest::newRow("window length emptied, σf clearly below ε")
+        << QString() << "0.05"_ba << u"curva affidabile: 1 su 3"_s << u"picco chiaro: 6 su 6, ne servono 5"_s;
+    // Below 0,1 in double precision, 0,1 once rounded to single: judged as stored.
+    QTest::newRow("window length given, σf a hair below ε")
+        << u"30"_s << "0.09999999999"_ba << u"curva affidabile: 3 su 3"_s << u"picco chiaro: 5 su 6, ne servono 5"_s;
+    QTest::newRow("window length emptied, σf a hair below ε")
+        << QString() << "0.09999999999"_ba << u"curva affidabile: 1 su 3"_s << u"picco chiaro: 5 su 6, ne servono 5"_s;
+    QTest::newRow("window length given, σf at ε")
+        << u"25"_s << "0.1"_ba << u"curva affidabile: 3 su 3"_s << u"picco chiaro: 5 su 6, ne servono 5"_s;
+}
+
+void TestMisurePrincipale::sesameDopoLaRiapertura()
+{
+    QFETCH(QString, lw);
+    QFETCH(QByteArray, sigma);
+    QFETCH(QString, affidabilita);
+    QFETCH(QString, chiarezza);
+    QLocale::setDefault(QLocale(u"it_IT"_s));
+    QTemporaryDir cartella;
+
+    // An hvsrpy CSV with one clear peak A0 = 4 at 2 Hz and σA = 1,2.
+    const QString curva = cartella.filePath(u"sito.csv"_s);
+    QFile file(curva);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# Number of Accepted Windows (),20\n# Mean f0 (Hz),2\n# Standard Deviation f0 (Hz)," + sigma
+               + "\n# Frequency (Hz),Median Curve,1 STD Below Median Curve,1 STD Above Median Curve\n");
+    const std::pair<double, double> punti[] = {{0.4, 1.0}, {0.5, 1.0}, {1.0, 2.5}, {1.5, 3.0}, {1.8, 3.5}, {2.0, 4.0},
+                                               {2.2, 3.5}, {3.0, 3.0}, {4.0, 2.5}, {6.0, 2.2}, {8.0, 1.0}, {10.0, 1.0}};
+    for (const auto &[f, a] : punti)
+        file.write(QByteArray::number(f) + ',' + QByteArray::number(a) + ',' + QByteArray::number(a / 1.2, 'g', 17) + ','
+                   + QByteArray::number(a * 1.2, 'g', 17) + '\n');
+    file.close();
+
+    const QString dati = cartella.filePath(u"progetto.tqs"_s);
+    QString rapporto;
+    {
+        FinestraProva f;
+        QVERIFY(f.attiva());
+        comando(f, u"misure"_s);
+        auto *misure = qobject_cast<FrmMisure *>(f.finestre.elenco().last());
+        QVERIFY(misure);
+        f.dialoghi.prossimoFile(curva);
+        misure->btnImporta_Click();
+        QVERIFY(f.dialoghi.messaggi.isEmpty());
+        misure->findChild<QLineEdit *>(u"txtLw"_s)->setText(lw);
+        QCOMPARE(misure->findChild<QLabel *>(u"lblAffidabilita"_s)->text(), affidabilita);
+        QCOMPARE(misure->findChild<QLabel *>(u"lblChiarezza"_s)->text(), chiarezza);
+        QVERIFY(f.finestra->sesame());
+        QCOMPARE(f.finestra->sesame()->sintesiAffidabilita(), affidabilita);
+        QCOMPARE(f.finestra->sesame()->sintesiChiarezza(), chiarezza);
+        rapporto = f.rapporto();
+        QVERIFY2(rapporto.contains(u"Criteri SESAME (2004): "_s + affidabilita + u"; "_s + chiarezza), qPrintable(rapporto));
+        f.dialoghi.prossimoFile(dati);
+        comando(f, u"salva"_s);
+        QVERIFY(f.dialoghi.messaggi.isEmpty());
+    }
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    f.dialoghi.prossimoFile(dati);
+    comando(f, u"apri"_s);
+    QVERIFY(f.dialoghi.messaggi.isEmpty());
+    QCOMPARE(f.rapporto(), rapporto);
+    QVERIFY(f.finestra->sesame());
+    QCOMPARE(f.finestra->sesame()->sintesiAffidabilita(), affidabilita);
+    QCOMPARE(f.finestra->sesame()->sintesiChiarezza(), chiarezza);
+    comando(f, u"misure"_s);
+    auto *misure = qobject_cast<FrmMisure *>(f.finestre.elenco().last());
+    QVERIFY(misure);
+    QCOMPARE(misure->findChild<QLineEdit *>(u"txtLw"_s)->text(), lw);
+    QCOMPARE(misure->findChild<QLabel *>(u"lblAffidabilita"_s)->text(), affidabilita);
+    QCOMPARE(misure->findChild<QLabel *>(u"lblChiarezza"_s)->text(), chiarezza);
+    QCOMPARE(f.rapporto(), rapporto);
 }
 
 // The chart window gains the "Curva H/V" view only with measurements; the export writes the

@@ -3,6 +3,7 @@
 #include "finestre.h"
 #include "frmmisure.h"
 #include "lettorihv.h"
+#include "numeri.h"
 #include "vistacurvahv.h"
 
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +94,8 @@ private slots:
     void frequenzeFabbricato();
     void valoriSalvati();
     void nomiDeiControlli();
+    void valoriInteri_data();
+    void valoriInteri();
 };
 
 void TstFrmMisure::importaCurva_data()
@@ -251,11 +256,17 @@ void TstFrmMisure::lunghezzaFinestre()
     t.scrivi(u"txtLw"_s, u"60"_s);
     QCOMPARE(t.ultime().lw.value(), 60.0f);
     QCOMPARE(t.cella(0, 3), u"0,1667"_s);
-    // No window length, no SESAME check; f0 still serves.
+    // No window length: the two criteria that need it are not evaluated, the others stand; f0
+    // still serves.
     t.scrivi(u"txtLw"_s, QString());
     QVERIFY(!t.ultime().lw);
-    QVERIFY(!t.finestra->verifica());
-    QCOMPARE(t.cella(0, 4), QString());
+    QVERIFY(t.finestra->verifica());
+    QCOMPARE(t.cella(0, 3), u"n.d."_s);
+    QCOMPARE(t.cella(0, 4), u"n.d."_s);
+    QCOMPARE(t.cella(1, 4), u"n.d."_s);
+    QCOMPARE(t.cella(5, 4), u"sì"_s);
+    QCOMPARE(t.finestra->verifica()->affidabilita[0].esito, EsitoCriterio::NonValutabile);
+    QCOMPARE(t.finestra->verifica()->affidabilita[1].esito, EsitoCriterio::NonValutabile);
     QCOMPARE(t.ultime().f0.value(), 2.05f);
 }
 
@@ -398,6 +409,54 @@ void TstFrmMisure::nomiDeiControlli()
     QCOMPARE(t.c<QLineEdit>(u"txtFMin"_s)->text(), u"0,5"_s);
     QCOMPARE(t.c<QLineEdit>(u"txtFMax"_s)->text(), u"20"_s);
     QCOMPARE(t.c<QLineEdit>(u"txtLw"_s)->text(), u"30"_s);
+}
+
+// Every figure a box shows fits in it whole, at 100 % and at 200 % (run again with
+// QT_SCALE_FACTOR=2).
+void TstFrmMisure::valoriInteri_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<float>("valore");
+
+    const QLocale it(QLocale::Italian, QLocale::Italy);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("f0 of a curve, 0,713548") << it << 0.713548f;
+    QTest::newRow("seven digits after 0,000") << it << 0.0001234568f;
+    QTest::newRow("exponent form, small") << it << 1.234568e-5f;
+    QTest::newRow("exponent form, large") << en << 1.234568e7f;
+    QTest::newRow("seven digits, point") << en << 888888.8f;
+}
+
+void TstFrmMisure::valoriInteri()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(float, valore);
+    QLocale::setDefault(locale);
+
+    Prova t;
+    Misure m;
+    m.f0 = valore;
+    m.sigmaF = valore;
+    m.fLongitudinale = valore;
+    m.fTrasversale = valore;
+    m.lw = valore;
+    m.fMinPicco = valore;
+    m.fMaxPicco = valore;
+    t.finestra->setMisure(m);
+    for (const QString &nome : {u"txtF0"_s, u"txtSigmaF"_s, u"txtFMin"_s, u"txtFMax"_s, u"txtLw"_s, u"txtFLong"_s,
+                                u"txtFTrasv"_s}) {
+        QLineEdit *e = t.c<QLineEdit>(nome);
+        QCOMPARE(e->text(), numeri::mostra(valore));
+        // The room for text: inside the frame, less the 2 px QLineEdit keeps on either side.
+        QStyleOptionFrame opzione;
+        opzione.initFrom(e);
+        opzione.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opzione, e);
+        const QRect testo = e->style()->subElementRect(QStyle::SE_LineEditContents, &opzione, e)
+                                .marginsRemoved(e->textMargins());
+        const qreal serve = QFontMetricsF(e->font()).horizontalAdvance(e->text());
+        QVERIFY2(serve <= testo.width() - 2 * 2,
+                 qPrintable(u"%1: «%2» needs %3 px, the box has %4"_s.arg(nome, e->text()).arg(serve).arg(testo.width() - 4)));
+    }
 }
 
 QTEST_MAIN(TstFrmMisure)

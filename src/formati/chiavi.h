@@ -1,0 +1,99 @@
+#pragma once
+
+#include "norma.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <type_traits>
+
+// The "chiave=valore" lines of the data file: every key this version knows, with the type of
+// its value. The type decides how a value is written, read back and checked:
+//   float    a positive number, written with a point whatever the locale;
+//   int      a positive whole number;
+//   QString  free text, line ends and backslashes escaped;
+//   Norma    a rule set, by its file name ("NTC2018").
+// Adding a key is one line of the table below; its readers and writers come with its type.
+#define DR_CHIAVI_FILE_DATI(X)                        \
+    X(norma, "norma", Norma)                          \
+    /* Field measurements. */                         \
+    X(f0, "f0", float)                                \
+    X(sigmaF0, "sigma_f0", float)                     \
+    X(A0, "A0", float)                                \
+    X(finestre, "finestre", int)                      \
+    X(durataFinestra, "durata_finestra", float)       \
+    X(fileCurva, "file_curva", QString)               \
+    X(f1Longitudinale, "f1_longitudinale", float)     \
+    X(f1Trasversale, "f1_trasversale", float)         \
+    /* The project, for the PDF report. */            \
+    X(committente, "committente", QString)            \
+    X(localita, "localita", QString)                  \
+    X(comune, "comune", QString)                      \
+    X(coordinate, "coordinate", QString)              \
+    X(tecnico, "tecnico", QString)                    \
+    X(qualificaTecnico, "qualifica_tecnico", QString) \
+    X(note, "note", QString)
+
+namespace filedati {
+
+// A "chiave=valore" line.
+struct Voce
+{
+    QString chiave;
+    QString valore;
+    friend bool operator==(const Voce &, const Voce &) = default;
+};
+
+// A key whose value is a T.
+template<typename T>
+struct Chiave
+{
+    QStringView nome;
+};
+
+namespace chiave {
+#define DR_CHIAVE(codice, nome, tipo) inline constexpr Chiave<tipo> codice{u"" nome};
+DR_CHIAVI_FILE_DATI(DR_CHIAVE)
+#undef DR_CHIAVE
+} // namespace chiave
+
+// How each type of value is written and read; a text that does not read gives nothing.
+QString scriviValore(float valore);
+QString scriviValore(int valore);
+QString scriviValore(const QString &valore);
+QString scriviValore(Norma valore);
+template<typename T>
+std::optional<T> leggiValore(const QString &testo);
+template<> std::optional<float> leggiValore<float>(const QString &testo);
+template<> std::optional<int> leggiValore<int>(const QString &testo);
+template<> std::optional<QString> leggiValore<QString>(const QString &testo);
+template<> std::optional<Norma> leggiValore<Norma>(const QString &testo);
+
+// Whether a stored text is a valid value of the type: numbers must be positive.
+template<typename T>
+bool valoreValido(const QString &testo)
+{
+    const std::optional<T> v = leggiValore<T>(testo);
+    if constexpr (std::is_arithmetic_v<T>)
+        return v && *v > T(0);
+    else
+        return v.has_value();
+}
+
+// The line of a key and its value.
+template<typename T>
+Voce voce(Chiave<T> k, const T &valore)
+{
+    return {k.nome.toString(), scriviValore(valore)};
+}
+
+// The value of `v` when it is the line of `k`; nothing for another key's line.
+template<typename T>
+std::optional<T> valore(Chiave<T> k, const Voce &v)
+{
+    return v.chiave == k.nome ? leggiValore<T>(v.valore) : std::nullopt;
+}
+
+} // namespace filedati
