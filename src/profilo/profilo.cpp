@@ -150,6 +150,45 @@ std::vector<Interfaccia> interfacce(const Profilo &p)
     return v;
 }
 
+// sin and cos of a phase of at most some thousands of radians: reduced to ±π/4 by π/2 in two
+// parts (the first exact in 33 bits, so k·π/2 is exact up to k = 2²⁰), then Taylor series to the
+// 17th power, below 1e-17 there. The library's sincos was half the time of the whole curve.
+inline void senoCoseno(double x, double &seno, double &coseno)
+{
+    constexpr double dueSuPi = 0.63661977236758134308;
+    constexpr double pmAlto = 1.57079632673412561417e+00;
+    constexpr double pmBasso = 6.07710050650619224932e-11;
+    if (!(x >= 0.0 && x < 1e5)) {
+        seno = std::sin(x);
+        coseno = std::cos(x);
+        return;
+    }
+    const double k = std::floor(x * dueSuPi + 0.5);
+    const double r = (x - k * pmAlto) - k * pmBasso;
+    const double z = r * r;
+    // 1/3!, 1/5!, ... and 1/2!, 1/4!, ...
+    const double s = r * (1.0 + z * (-1.0 / 6.0 + z * (1.0 / 120.0 + z * (-1.0 / 5040.0 + z * (1.0 / 362880.0 + z * (-1.0 / 39916800.0 + z * (1.0 / 6227020800.0 + z * (-1.0 / 1307674368000.0 + z * (1.0 / 355687428096000.0)))))))));
+    const double c = 1.0 + z * (-0.5 + z * (1.0 / 24.0 + z * (-1.0 / 720.0 + z * (1.0 / 40320.0 + z * (-1.0 / 3628800.0 + z * (1.0 / 479001600.0 + z * (-1.0 / 87178291200.0 + z * (1.0 / 20922789888000.0))))))));
+    switch (static_cast<long long>(k) & 3) {
+    case 0:
+        seno = s;
+        coseno = c;
+        break;
+    case 1:
+        seno = c;
+        coseno = -s;
+        break;
+    case 2:
+        seno = -s;
+        coseno = -c;
+        break;
+    default:
+        seno = -c;
+        coseno = s;
+        break;
+    }
+}
+
 // The upgoing and downgoing amplitudes carried from the free surface (A = B = 1) down to the
 // half-space; the surface moves by 2, the outcropping half-space by 2 A. Written out in real
 // arithmetic: the complex operators' checks for infinities cost more than the sums themselves.
@@ -160,11 +199,12 @@ double amplificazione(const std::vector<Interfaccia> &ii, double frequenza)
     for (const Interfaccia &x : ii) {
         // e^{iωc} with c = a + ib: e^{-ωb} (cos ωa + i sin ωa); its inverse e^{ωb} (cos ωa - i sin ωa).
         const double fase = omega * x.ritardoRe;
-        const double c = std::cos(fase);
-        const double s = std::sin(fase);
+        double s = 0.0, c = 0.0;
+        senoCoseno(fase, s, c);
         const double crescita = std::exp(-omega * x.ritardoIm);
+        const double inversa = 1.0 / crescita;
         const double eRe = crescita * c, eIm = crescita * s;
-        const double iRe = c / crescita, iIm = -s / crescita;
+        const double iRe = c * inversa, iIm = -s * inversa;
         // A e^{iωc} and B e^{-iωc}
         const double pRe = aRe * eRe - aIm * eIm, pIm = aRe * eIm + aIm * eRe;
         const double qRe = bRe * iRe - bIm * iIm, qIm = bRe * iIm + bIm * iRe;
