@@ -396,11 +396,17 @@ QByteArray scriviModello(const Profilo &p)
 LetturaProfilo leggiFile(const QString &percorso)
 {
     QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        return rifiuto(u"Impossibile aprire il file %1: %2."_s.arg(QFileInfo(percorso).fileName(), file.errorString()));
+    LetturaProfilo guasto;
+    guasto.disco = true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        guasto.errore = u"Impossibile aprire il file %1: %2."_s.arg(QFileInfo(percorso).fileName(), file.errorString());
+        return guasto;
+    }
     const QByteArray contenuto = file.read(dimensioneMassimaFile + 1);
-    if (file.error() != QFileDevice::NoError)
-        return rifiuto(u"Errore di lettura del file %1: %2."_s.arg(QFileInfo(percorso).fileName(), file.errorString()));
+    if (file.error() != QFileDevice::NoError) {
+        guasto.errore = u"Errore di lettura del file %1: %2."_s.arg(QFileInfo(percorso).fileName(), file.errorString());
+        return guasto;
+    }
     if (QFileInfo(percorso).suffix().compare(u"csv"_s, Qt::CaseInsensitive) == 0)
         return leggiCsv(contenuto);
     return leggiModello(contenuto);

@@ -22,6 +22,7 @@ struct LetturaProfilo
     Profilo profilo;
     QString errore;  // why the file was refused, for the user; empty when it was read
     int riga = 0;    // the line (from 1) it stopped at; 0 when the fault is not in one line
+    bool disco = false; // the file could not be read at all (rather than refused for its content)
 
     bool ok() const { return errore.isEmpty(); }
 };
