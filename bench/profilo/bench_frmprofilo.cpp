@@ -11,17 +11,27 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The thread's CPU time: on a shared machine the wall clock also counts the other programs' turns.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double percentile(std::vector<double> valori, double p)
 {
@@ -55,7 +65,8 @@ int main(int argc, char *argv[])
     p.semispazio.vs = 1100.0;
     finestra->setProfilo(p, false);
     finestra->show();
-    if (!QTest::qWaitForWindowExposed(finestra))
+    finestra->activateWindow();
+    if (!QTest::qWaitForWindowActive(finestra))
         return 1;
     auto *tabella = finestra->findChild<QTableWidget *>(u"tblStrati"_s);
 
@@ -63,25 +74,28 @@ int main(int argc, char *argv[])
     const int campioni = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
     std::vector<double> evento;
     std::vector<double> conDisegno;
+    std::vector<double> cpu;
     QElapsedTimer orologio;
     for (int i = 0; i < riscaldamento + campioni; ++i) {
         // The editor opened and the new value typed before the clock starts: the clock times the
         // commit, which is the input event that changes the profile.
         tabella->setCurrentCell(12, FrmProfiloVs::ColVs);
         tabella->editItem(tabella->item(12, FrmProfiloVs::ColVs));
-        auto *editor = tabella->viewport()->findChild<QLineEdit *>();
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
         if (!editor) {
             std::fprintf(stderr, "no cell editor\n");
             return 1;
         }
         editor->setText(i % 2 == 0 ? u"305"_s : u"300"_s);
-        QCoreApplication::processEvents();
+        const double inizio = cpuMs();
         orologio.start();
         QTest::keyClick(editor, Qt::Key_Return);
         const double e = static_cast<double>(orologio.nsecsElapsed()) / 1e6;
         QCoreApplication::processEvents();
         const double d = static_cast<double>(orologio.nsecsElapsed()) / 1e6;
+        const double c = cpuMs() - inizio;
         if (i >= riscaldamento) {
+            cpu.push_back(c);
             evento.push_back(e);
             conDisegno.push_back(d);
         }
@@ -95,6 +109,8 @@ int main(int argc, char *argv[])
     std::printf("  event alone        median %.3f ms   p99 %.3f ms\n", percentile(evento, 0.5), percentile(evento, 0.99));
     std::printf("  event + repaint    median %.3f ms   p99 %.3f ms\n", percentile(conDisegno, 0.5),
                 percentile(conDisegno, 0.99));
+    std::printf("  event + repaint, CPU time of the GUI thread  median %.3f ms   p99 %.3f ms\n", percentile(cpu, 0.5),
+                percentile(cpu, 0.99));
     delete finestra;
     return 0;
 }

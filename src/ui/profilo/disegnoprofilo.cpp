@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -46,7 +47,7 @@ void disegnaVs(QPainter &pittore, const QRectF &area, const profilo::Profilo &p)
 {
     pittore.save();
     pittore.setRenderHint(QPainter::Antialiasing, false);
-    titolo(pittore, area, u"Vs (m/s) – profondità (m)"_s);
+    titolo(pittore, area, u"Vs (m/s) e profondità (m)"_s);
     const QRectF r = interno(pittore, area);
     pittore.setPen(QPen(Qt::black, 0));
     pittore.drawRect(r);
@@ -107,7 +108,7 @@ void disegnaFunzione(QPainter &pittore, const QRectF &area, const profilo::Funzi
 {
     pittore.save();
     pittore.setRenderHint(QPainter::Antialiasing, false);
-    titolo(pittore, area, u"Funzione di trasferimento (ampiezza – f, Hz)"_s);
+    titolo(pittore, area, u"Funzione di trasferimento (f, Hz)"_s);
     const QRectF r = interno(pittore, area);
     pittore.setPen(QPen(Qt::black, 0));
     pittore.drawRect(r);
@@ -144,10 +145,31 @@ void disegnaFunzione(QPainter &pittore, const QRectF &area, const profilo::Funzi
         pittore.drawText(QPointF(r.left() - fm.horizontalAdvance(t) - 4, y(a) + fm.ascent() / 2 - 1), t);
     }
 
+    // Points sharing a pixel column drawn as that column's lowest and highest: the same picture,
+    // and a stroke of a few hundred points instead of 2048.
     QPolygonF curva;
-    curva.reserve(static_cast<qsizetype>(ft.frequenze.size()));
-    for (std::size_t i = 0; i < ft.frequenze.size(); ++i)
-        curva.append(QPointF(x(ft.frequenze[i]), y(ft.ampiezze[i])));
+    curva.reserve(static_cast<qsizetype>(2 * r.width()) + 4);
+    int colonna = std::numeric_limits<int>::min();
+    double alto = 0.0, basso = 0.0, ultimoY = 0.0;
+    for (std::size_t i = 0; i < ft.frequenze.size(); ++i) {
+        const double px = x(ft.frequenze[i]);
+        const double py = y(ft.ampiezze[i]);
+        const int c = static_cast<int>(std::floor(px));
+        if (c != colonna) {
+            if (colonna != std::numeric_limits<int>::min()) {
+                curva.append(QPointF(colonna + 0.5, alto));
+                if (basso != alto)
+                    curva.append(QPointF(colonna + 0.5, basso));
+                curva.append(QPointF(colonna + 0.5, ultimoY));
+            }
+            colonna = c;
+            alto = basso = py;
+        }
+        alto = std::min(alto, py);
+        basso = std::max(basso, py);
+        ultimoY = py;
+    }
+    curva.append(QPointF(colonna + 0.5, ultimoY));
     pittore.setRenderHint(QPainter::Antialiasing, true);
     pittore.setPen(QPen(QColor(0xb0, 0x20, 0x20), 1.5));
     pittore.drawPolyline(curva);
@@ -157,7 +179,10 @@ void disegnaFunzione(QPainter &pittore, const QRectF &area, const profilo::Funzi
         const QPointF punto(x(pk.frequenza), y(pk.ampiezza));
         pittore.drawEllipse(punto, 3, 3);
         const QString t = u"f%1 = %2 Hz"_s.arg(i).arg(numeri::mostraBreve(pk.frequenza));
-        pittore.drawText(punto + QPointF(5, -4), t);
+        // Left of the peak where the text would leave the frame.
+        const double larghezza = fm.horizontalAdvance(t);
+        const double sx = punto.x() + 5 + larghezza > r.right() ? punto.x() - 5 - larghezza : punto.x() + 5;
+        pittore.drawText(QPointF(sx, punto.y() - 4), t);
     }
     pittore.restore();
 }

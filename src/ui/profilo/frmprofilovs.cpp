@@ -111,8 +111,8 @@ FrmProfiloVs::FrmProfiloVs(Ambiente &ambiente, QWidget *parent)
     grafici->addWidget(m_picVs, 2);
     grafici->addWidget(m_picFunzione, 3);
     auto *principale = new QHBoxLayout(this);
-    principale->addLayout(sinistra, 3);
-    principale->addLayout(grafici, 4);
+    principale->addLayout(sinistra, 5);
+    principale->addLayout(grafici, 6);
 
     connect(m_tblStrati, &QTableWidget::itemChanged, this, [this] {
         if (!m_carica)
@@ -132,7 +132,7 @@ FrmProfiloVs::FrmProfiloVs(Ambiente &ambiente, QWidget *parent)
     // A start the user can edit: the main window's default ground, 10 m at 100 m/s over 300 m/s.
     riempi(profilo::dueStrati(10.0f, 100.0f, 300.0f));
     ricalcola(false);
-    resize(980, 460);
+    resize(1180, 500);
 }
 
 FrmProfiloVs::~FrmProfiloVs() = default;
