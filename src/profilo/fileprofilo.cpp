@@ -70,16 +70,6 @@ std::optional<double> numero(QString testo)
     return v;
 }
 
-// The shortest text that reads back to the same double, with the decimal mark given.
-QString scriviNumero(double v, QChar decimale = u'.')
-{
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString t = c.toString(v, 'g', QLocale::FloatingPointShortest);
-    if (decimale != u'.')
-        t.replace(u'.', decimale);
-    return t;
-}
 
 // The fields of a CSV line; a field in double quotes may hold the separator and "" for a quote.
 QStringList campi(const QString &riga, QChar separatore)
@@ -174,6 +164,16 @@ LetturaProfilo controllata(LetturaProfilo l, const QList<int> &righeStrati)
 }
 
 } // namespace
+
+QString scriviNumero(double v, QChar decimale)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString t = c.toString(v, 'g', QLocale::FloatingPointShortest);
+    if (decimale != u'.')
+        t.replace(u'.', decimale);
+    return t;
+}
 
 LetturaProfilo leggiCsv(QByteArrayView contenuto)
 {

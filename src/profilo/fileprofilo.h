@@ -43,6 +43,9 @@ LetturaProfilo leggiModello(QByteArrayView contenuto);
 // Vp where none was read is 2 Vs (Poisson's ratio 1/3). ξ and the lithology have no place here.
 QByteArray scriviModello(const Profilo &p);
 
+// The shortest text that reads back to the same double, no grouping, with the decimal mark given.
+QString scriviNumero(double v, QChar decimale = u'.');
+
 // By the file's suffix: ".csv" is a table, anything else the layered-model text.
 LetturaProfilo leggiFile(const QString &percorso);
 // Through a temporary file; the error for the user, or nothing.

@@ -1,5 +1,7 @@
 #include "vociprofilo.h"
 
+#include "fileprofilo.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -9,13 +11,6 @@ using namespace Qt::StringLiterals;
 namespace profilo {
 
 namespace {
-
-QString numero(double v)
-{
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::OmitGroupSeparator);
-    return c.toString(v, 'g', QLocale::FloatingPointShortest);
-}
 
 std::optional<double> leggiNumero(const QString &testo)
 {
@@ -69,8 +64,8 @@ QString scriviStrato(const Strato &s, bool semispazio)
 {
     QStringList parti;
     if (!semispazio)
-        parti.append(numero(s.spessore));
-    parti << numero(s.vs) << numero(s.gamma) << numero(s.smorzamento) << (s.vp ? numero(*s.vp) : QString())
+        parti.append(scriviNumero(s.spessore));
+    parti << scriviNumero(s.vs) << scriviNumero(s.gamma) << scriviNumero(s.smorzamento) << (s.vp ? scriviNumero(*s.vp) : QString())
           << filedati::scriviTesto(s.litologia);
     return parti.join(u';');
 }

@@ -171,6 +171,16 @@ void FrmProfiloVs::impostaRiga(int riga, const profilo::Strato &s, bool semispaz
     m_tblStrati->setCellWidget(riga, ColLitologia, litologia);
 }
 
+void FrmProfiloVs::numeraRighe()
+{
+    // Layers from 1, the half-space as ∞.
+    QStringList intestazioni;
+    for (int i = 0; i < righeStrati(); ++i)
+        intestazioni.append(QString::number(i + 1));
+    intestazioni.append(u"∞"_s);
+    m_tblStrati->setVerticalHeaderLabels(intestazioni);
+}
+
 void FrmProfiloVs::riempi(const profilo::Profilo &p)
 {
     const bool prima = m_carica;
@@ -180,11 +190,7 @@ void FrmProfiloVs::riempi(const profilo::Profilo &p)
     for (int i = 0; i < p.strati.size(); ++i)
         impostaRiga(i, p.strati.at(i), false);
     impostaRiga(static_cast<int>(p.strati.size()), p.semispazio, true);
-    QStringList intestazioni;
-    for (int i = 0; i < p.strati.size(); ++i)
-        intestazioni.append(QString::number(i + 1));
-    intestazioni.append(u"∞"_s);
-    m_tblStrati->setVerticalHeaderLabels(intestazioni);
+    numeraRighe();
     m_carica = prima;
 }
 
@@ -321,11 +327,7 @@ void FrmProfiloVs::btnAggiungi_Click()
     m_tblStrati->insertRow(riga + 1);
     impostaRiga(riga + 1, s, false);
     m_carica = false;
-    QStringList intestazioni;
-    for (int i = 0; i < righeStrati(); ++i)
-        intestazioni.append(QString::number(i + 1));
-    intestazioni.append(u"∞"_s);
-    m_tblStrati->setVerticalHeaderLabels(intestazioni);
+    numeraRighe();
     m_tblStrati->setCurrentCell(riga + 1, ColSpessore);
     ricalcola(true);
 }
@@ -338,11 +340,7 @@ void FrmProfiloVs::btnRimuovi_Click()
     m_carica = true;
     m_tblStrati->removeRow(riga);
     m_carica = false;
-    QStringList intestazioni;
-    for (int i = 0; i < righeStrati(); ++i)
-        intestazioni.append(QString::number(i + 1));
-    intestazioni.append(u"∞"_s);
-    m_tblStrati->setVerticalHeaderLabels(intestazioni);
+    numeraRighe();
     ricalcola(true);
 }
 

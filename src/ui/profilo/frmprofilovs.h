@@ -56,6 +56,7 @@ private:
     void scambia(int a, int b);
     void ricalcola(bool annuncia);
     int righeStrati() const;
+    void numeraRighe();
 
     Ambiente &m_ambiente;
     Norma m_norma = Norma::NTC2008;
