@@ -3,6 +3,7 @@
 #include "numeri.h"
 
 #include <array>
+#include <limits>
 #include <span>
 
 using namespace Qt::StringLiterals;
@@ -55,13 +56,15 @@ const QString RSLVsBassa = u"[RSL] : Sottosuolo non riconducibile alle categorie
 
 namespace {
 
-// What a row of a table looks at.
+// What a row of a table looks at, read off the layers.
 struct Strati
 {
-    float vs1;
-    float vs2;
-    float h;
-    float V; // Vs,30 or Vs,eq
+    float vs1;          // the top layer
+    float V;            // Vs,30 or Vs,eq
+    bool inversione;    // a layer slower than the one above it
+    bool tuttiRoccia;   // every layer at 800 m/s or more
+    double hSubstrato;  // top of the first layer below the surface at 800 m/s or more; inf if none
+    double hSopra800;   // the same above 800 m/s
 };
 
 struct Riga
@@ -82,23 +85,23 @@ const QString chiaveRSL = u"RSL"_s;
 
 // Tab. 3.2.II of NTC 2008 as the first version reads it.
 const std::array tabella2008{
-    Riga{[](const Strati &s) { return s.vs1 > s.vs2; }, &chiaveS2, &S2Inversione},
+    Riga{[](const Strati &s) { return s.inversione; }, &chiaveS2, &S2Inversione},
     Riga{[](const Strati &s) { return s.V < 100.0f; }, &chiaveS1, &S1},
-    Riga{[](const Strati &s) { return s.V <= 360.0f && s.vs2 > 800.0f && s.h <= 20.0f; }, &chiaveE, &E},
+    Riga{[](const Strati &s) { return s.V <= 360.0f && s.hSopra800 <= 20.0; }, &chiaveE, &E},
     Riga{[](const Strati &s) { return s.V < 180.0f; }, &chiaveD, &D},
     Riga{[](const Strati &s) { return s.V <= 360.0f; }, &chiaveC, &C},
     Riga{[](const Strati &s) { return s.V <= 800.0f; }, &chiaveB, &B},
-    Riga{[](const Strati &s) { return s.vs1 < 800.0f && s.h > 3.0f; }, &chiaveS2, &S2Alterazione},
+    Riga{[](const Strati &s) { return s.vs1 < 800.0f && s.hSubstrato > 3.0; }, &chiaveS2, &S2Alterazione},
     Riga{[](const Strati &) { return true; }, &chiaveA, &A},
 };
 
 // Tab. 3.2.II of NTC 2018; the substrate is a formation with Vs not below 800 m/s.
 const std::array tabella2018{
-    Riga{[](const Strati &s) { return s.vs1 >= 800.0f && s.vs2 >= 800.0f; }, &chiaveA, &ntc2018::A},
-    Riga{[](const Strati &s) { return s.vs1 > s.vs2; }, &chiaveRSL, &ntc2018::RSLInversione},
-    Riga{[](const Strati &s) { return s.vs2 >= 800.0f && s.h <= 3.0f; }, &chiaveA, &ntc2018::A},
+    Riga{[](const Strati &s) { return s.tuttiRoccia; }, &chiaveA, &ntc2018::A},
+    Riga{[](const Strati &s) { return s.inversione; }, &chiaveRSL, &ntc2018::RSLInversione},
+    Riga{[](const Strati &s) { return s.hSubstrato <= 3.0; }, &chiaveA, &ntc2018::A},
     Riga{[](const Strati &s) { return s.V < 100.0f; }, &chiaveRSL, &ntc2018::RSLVsBassa},
-    Riga{[](const Strati &s) { return s.vs2 >= 800.0f && s.h <= 30.0f && s.V <= 360.0f; }, &chiaveE, &ntc2018::E},
+    Riga{[](const Strati &s) { return s.hSubstrato <= 30.0 && s.V <= 360.0f; }, &chiaveE, &ntc2018::E},
     Riga{[](const Strati &s) { return s.V < 180.0f; }, &chiaveD, &ntc2018::D},
     Riga{[](const Strati &s) { return s.V <= 360.0f; }, &chiaveC, &ntc2018::C},
     Riga{[](const Strati &) { return true; }, &chiaveB, &ntc2018::B},
@@ -110,36 +113,62 @@ std::span<const Riga> tabella(Norma n)
 }
 
 // A depth or a velocity of 0 or below describes no ground; the check is withheld.
-Motivo ingressiNonValidi(float vs1, float vs2, float h)
+Motivo ingressiNonValidi(std::span<const StratoVs> strati)
 {
-    if (!(h > 0.0f))
+    if (strati.size() < 2)
         return Motivo::ProfonditaNonValida;
-    if (!(vs1 > 0.0f))
+    for (std::size_t i = 0; i + 1 < strati.size(); ++i) {
+        if (!(strati[i].spessore > 0.0f))
+            return Motivo::ProfonditaNonValida;
+    }
+    if (!(strati[0].vs > 0.0f))
         return Motivo::Vs1NonValida;
-    if (!(vs2 > 0.0f))
-        return Motivo::Vs2NonValida;
+    for (std::size_t i = 1; i < strati.size(); ++i) {
+        if (!(strati[i].vs > 0.0f))
+            return Motivo::Vs2NonValida;
+    }
     return Motivo::Nessuno;
+}
+
+// The depth over the travel time through the layers down to it, in double precision. A single
+// layer over the whole depth gives its own velocity exactly, as the two-layer rules do.
+double mediaArmonica(std::span<const StratoVs> strati, double profondita)
+{
+    double tempi = 0.0;
+    double sopra = 0.0;
+    for (std::size_t i = 0; i < strati.size(); ++i) {
+        const bool ultimo = i + 1 == strati.size();
+        const double spessore = strati[i].spessore;
+        if (ultimo || sopra + spessore >= profondita) {
+            if (i == 0)
+                return strati[0].vs;
+            return profondita / (tempi + (profondita - sopra) / static_cast<double>(strati[i].vs));
+        }
+        tempi += spessore / static_cast<double>(strati[i].vs);
+        sopra += spessore;
+    }
+    return 0.0;
 }
 
 } // namespace
 
-float vs30(float vsStrato1, float vsStrato2, float profondita, Motivo &motivo) noexcept
+float vs30(std::span<const StratoVs> strati, Motivo &motivo) noexcept
 {
-    motivo = ingressiNonValidi(vsStrato1, vsStrato2, profondita);
+    motivo = ingressiNonValidi(strati);
     if (motivo != Motivo::Nessuno)
         return 0.0f;
-    const double spessore = profondita;
-    const double vs1 = vsStrato1;
-    if (spessore >= 30.0)
-        return static_cast<float>(vs1);
-    const double vs2 = vsStrato2;
-    const double tempi = spessore / vs1 + (30.0 - spessore) / vs2;
-    const auto risultato = numeri::aSingola(30.0 / tempi);
+    const auto risultato = numeri::aSingola(mediaArmonica(strati, 30.0));
     if (!risultato) {
         motivo = Motivo::Vs30FuoriScala;
         return 0.0f;
     }
     return *risultato;
+}
+
+float vs30(float vsStrato1, float vsStrato2, float profondita, Motivo &motivo) noexcept
+{
+    const StratoVs strati[] = {{profondita, vsStrato1}, {0.0f, vsStrato2}};
+    return vs30(strati, motivo);
 }
 
 std::optional<float> vs30(float vsStrato1, float vsStrato2, float profondita, QString *errore)
@@ -153,17 +182,36 @@ std::optional<float> vs30(float vsStrato1, float vsStrato2, float profondita, QS
     return std::nullopt;
 }
 
-Valutazione valuta(Norma n, float vsStrato1, float vsStrato2, float profondita) noexcept
+Valutazione valuta(Norma n, std::span<const StratoVs> strati) noexcept
 {
     Valutazione v;
-    const float V = vs30(vsStrato1, vsStrato2, profondita, v.motivo);
+    const float V = vs30(strati, v.motivo);
     if (!v.ok())
         return v;
-    Strati s{vsStrato1, vsStrato2, profondita, V};
-    if (n == Norma::NTC2018 && vsStrato2 >= 800.0f) {
-        // Layer 2 is the substrate: only layer 1 lies above it.
-        s.V = vsStrato1;
-        v.profonditaH = profondita <= 30.0f ? profondita : 30.0f;
+    constexpr double nessuno = std::numeric_limits<double>::infinity();
+    Strati s{strati[0].vs, V, false, true, nessuno, nessuno};
+    double profondita = 0.0;
+    for (std::size_t i = 0; i < strati.size(); ++i) {
+        const float vs = strati[i].vs;
+        if (i + 1 < strati.size() && vs > strati[i + 1].vs)
+            s.inversione = true;
+        if (vs < 800.0f)
+            s.tuttiRoccia = false;
+        if (i > 0 && vs >= 800.0f && s.hSubstrato == nessuno)
+            s.hSubstrato = profondita;
+        if (i > 0 && vs > 800.0f && s.hSopra800 == nessuno)
+            s.hSopra800 = profondita;
+        profondita += strati[i].spessore;
+    }
+    if (n == Norma::NTC2018 && s.hSubstrato < 30.0) {
+        // Only the layers above the substrate count.
+        const auto Veq = numeri::aSingola(mediaArmonica(strati, s.hSubstrato));
+        if (!Veq) {
+            v.motivo = Motivo::Vs30FuoriScala;
+            return v;
+        }
+        s.V = *Veq;
+        v.profonditaH = static_cast<float>(s.hSubstrato);
     }
     const std::span<const Riga> t = tabella(n);
     std::size_t i = 0;
@@ -173,9 +221,15 @@ Valutazione valuta(Norma n, float vsStrato1, float vsStrato2, float profondita) 
     v.riga = static_cast<std::uint8_t>(i);
     if (n == Norma::NTC2018) {
         v.substratoAffiorante = i == 0;
-        v.substratoEntro30 = vsStrato2 >= 800.0f && profondita <= 30.0f;
+        v.substratoEntro30 = s.hSubstrato <= 30.0;
     }
     return v;
+}
+
+Valutazione valuta(Norma n, float vsStrato1, float vsStrato2, float profondita) noexcept
+{
+    const StratoVs strati[] = {{profondita, vsStrato1}, {0.0f, vsStrato2}};
+    return valuta(n, strati);
 }
 
 Classificazione classificazione(Norma n, const Valutazione &v)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 // The rule set of the subsoil classification.
 enum class Norma { NTC2008, NTC2018 };
@@ -72,8 +73,24 @@ struct Valutazione
     bool ok() const { return motivo == Motivo::Nessuno; }
 };
 
+// One layer of the ground, from the top down; the last of a list is the half-space and its
+// thickness is not read.
+struct StratoVs
+{
+    float spessore = 0.0f; // m
+    float vs = 0.0f;       // m/s
+};
+
+// Vs,30 of N layers (the half-space last): 30 m over the travel time through the top 30 m.
+float vs30(std::span<const StratoVs> strati, Motivo &motivo) noexcept;
+
 // The category under a rule set: one table per norm, walked top-down, first match wins.
+// The two-layer form is the profile {h, Vs1} over the half-space {Vs2}.
 Valutazione valuta(Norma n, float vsStrato1, float vsStrato2, float profondita) noexcept;
+// The same over N layers, the half-space last (at least one layer above it). An inversion is
+// any layer slower than the one above it; the NTC 2018 substrate is the first layer below the
+// surface with Vs of 800 m/s or more, and Vs,eq is taken down to it (at most 30 m).
+Valutazione valuta(Norma n, std::span<const StratoVs> strati) noexcept;
 Classificazione classifica(Norma n, float vsStrato1, float vsStrato2, float profondita);
 // The same with its texts.
 Classificazione classificazione(Norma n, const Valutazione &v);

@@ -12,6 +12,7 @@
 #include "frmmisure.h"
 #include "misurefile.h"
 #include "frmopzioni.h"
+#include "frmprofilovs.h"
 #include "frmrtfeditor.h"
 #include "numeri.h"
 #include "picturebox.h"
@@ -359,6 +360,13 @@ void FrmPrincipale::creaTerreno(QWidget *centro)
     cmdTerreno->setFlat(true);
     cmdTerreno->setGeometry(twips::rect(7200, 180, 255, 255));
     connect(cmdTerreno, &QPushButton::clicked, this, &FrmPrincipale::cmdTerreno_Click);
+
+    // Beside the two-layer inputs, which stay as they are: the ground as N layers.
+    cmdProfilo = new QPushButton(u"Profilo a strati…"_s, frmTerreno);
+    cmdProfilo->setObjectName(u"cmdProfilo"_s);
+    cmdProfilo->setFont(fontControlli());
+    cmdProfilo->setGeometry(twips::rect(5760, 1905, 1695, 315));
+    connect(cmdProfilo, &QPushButton::clicked, this, &FrmPrincipale::cmdProfilo_Click);
 }
 
 void FrmPrincipale::creaPulsantiNascosti()
@@ -564,6 +572,15 @@ void FrmPrincipale::cmdMisure_Click()
         auto *finestra = new FrmMisure(m_ambiente);
         finestra->setMisure(m_misure);
         connect(finestra, &FrmMisure::misureCambiate, this, &FrmPrincipale::impostaMisure);
+        return finestra;
+    });
+}
+
+void FrmPrincipale::cmdProfilo_Click()
+{
+    mostraFinestra(m_finestraProfilo, m_ambiente.finestre, [this] {
+        auto *finestra = new FrmProfiloVs(m_ambiente);
+        finestra->setNorma(norma());
         return finestra;
     });
 }

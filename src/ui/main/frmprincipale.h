@@ -21,6 +21,7 @@ class FrmBatch;
 class FrmGrafico;
 class FrmMisure;
 class FrmOpzioni;
+class FrmProfiloVs;
 class FrmRtfeditor;
 class PictureBox;
 class QAction;
@@ -62,6 +63,7 @@ public:
     void cmdSalvaDati_Click();
     void cmdGrafico_Click();
     void cmdMisure_Click();
+    void cmdProfilo_Click(); // Profilo a strati…
     void cmdVerificaMultipla_Click();
     void cmdPdf_Click(); // Esporta relazione PDF…
     // The same export with another window's report text (the editor's), asked from that window.
@@ -149,6 +151,7 @@ private:
     QPointer<FrmOpzioni> m_opzioni;
     QPointer<FrmGrafico> m_grafico;
     QPointer<FrmMisure> m_finestraMisure;
+    QPointer<FrmProfiloVs> m_finestraProfilo;
     QPointer<FrmBatch> m_verificaMultipla;
     Misure m_misure;
     std::optional<VerificaSesame> m_sesame;
@@ -175,6 +178,7 @@ private:
     PictureBox *imgSecondoStrato = nullptr;
     QPushButton *cmdOpzioni = nullptr;
     QPushButton *cmdTerreno = nullptr;
+    QPushButton *cmdProfilo = nullptr;
     RichTextBox *RichTextBox1 = nullptr;
     BarraStato *StatusBar1 = nullptr;
 
