@@ -94,13 +94,17 @@ fi
 diff -u "$lavoro/atteso" "$lavoro/uscita"
 echo "package.sh: the README's batch example gives the output it shows"
 
-# The data files' type and the program that opens them, as the file manager asks.
+# The data files' type, its icon and the program that opens them, as a file manager asks
+# (GIO reads the shared-mime-info database; xdg-mime without a desktop would ask `file`).
 printf '8\r\ncalcestruzzo armato\r\n10\r\nargilla\r\nmarna\r\n180\r\n800\r\n' > "$lavoro/progetto.tqs"
-tipo=$(xdg-mime query filetype "$lavoro/progetto.tqs")
+attributo() { gio info -a "standard::$1" "$lavoro/progetto.tqs" | sed -n "s/^ *standard::$1: //p"; }
+tipo=$(attributo content-type)
+icona=$(attributo icon)
 predefinito=$(xdg-mime query default application/x-doppia-risonanza)
-echo "xdg-mime: $tipo, $predefinito"
-if [[ $tipo != application/x-doppia-risonanza || $predefinito != doppia-risonanza.desktop ]]; then
-  echo "package.sh: the data file is not typed or not given to the program" >&2
+echo "tipo: $tipo; icona: $icona; xdg-mime query default: $predefinito"
+if [[ $tipo != application/x-doppia-risonanza || $icona != doppia-risonanza,* \
+      || $predefinito != doppia-risonanza.desktop ]]; then
+  echo "package.sh: the data file is not typed, drawn or given to the program as it should" >&2
   exit 1
 fi
 
