@@ -63,10 +63,13 @@ fi
 dpkg-deb -x "$deb" "$lavoro/contenuto"
 
 echo "==> desktop-file-validate"
-desktop-file-validate "$lavoro"/contenuto/usr/share/applications/*.desktop
+# It fails only on errors: a warning or a hint fails here too.
+rilievi=$(desktop-file-validate "$lavoro"/contenuto/usr/share/applications/*.desktop 2>&1) || {
+  echo "$rilievi"; exit 1; }
+if [[ -n $rilievi ]]; then echo "$rilievi"; exit 1; fi
 
-echo "==> appstreamcli validate --no-net"
-appstreamcli validate --no-net "$lavoro"/contenuto/usr/share/metainfo/*.metainfo.xml
+echo "==> appstreamcli validate --no-net --strict"
+appstreamcli validate --no-net --strict "$lavoro"/contenuto/usr/share/metainfo/*.metainfo.xml
 
 echo "==> lintian"
 lintian --fail-on error,warning --info "$deb"
