@@ -3,7 +3,7 @@
 #   scripts/package.sh             builds the default preset if needed, runs cpack and leaves
 #                                  doppia-risonanza_<version>_amd64.deb in the repository's root
 #   scripts/package.sh --verifica  then the checks Debian uses on it (desktop-file-validate,
-#                                  appstreamcli, lintian) and an install test: the package
+#                                  appstreamcli validate-tree, lintian) and an install test: the package
 #                                  installed with apt-get, the program run, the file type
 #                                  asked of xdg-mime, and the package removed again (root or sudo)
 set -euo pipefail
@@ -68,8 +68,9 @@ rilievi=$(desktop-file-validate "$lavoro"/contenuto/usr/share/applications/*.des
   echo "$rilievi"; exit 1; }
 if [[ -n $rilievi ]]; then echo "$rilievi"; exit 1; fi
 
-echo "==> appstreamcli validate --no-net --strict"
-appstreamcli validate --no-net --strict "$lavoro"/contenuto/usr/share/metainfo/*.metainfo.xml
+echo "==> appstreamcli validate-tree --no-net --strict"
+# The whole tree: the metadata, and the desktop entry its launchable names.
+appstreamcli validate-tree --no-net --strict "$lavoro/contenuto"
 
 echo "==> lintian"
 lintian --fail-on error,warning --info "$deb"
