@@ -17,7 +17,7 @@ packages=(
   # tests: RTF interoperability and PDF checks
   libreoffice-writer-nogui unrtf pandoc poppler-utils
   # packaging: the icon's sizes, the Debian package and the checks Debian uses
-  librsvg2-bin gzip dpkg-dev fakeroot lintian desktop-file-utils appstream
+  librsvg2-bin gzip dpkg-dev lintian desktop-file-utils appstream
   shared-mime-info xdg-utils libglib2.0-bin
 )
 if [[ "${1:-}" == "--dev" ]]; then
