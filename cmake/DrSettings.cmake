@@ -32,3 +32,9 @@ function(dr_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;QT_LOGGING_RULES=qt.qpa.*=false;XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}.config"
     TIMEOUT 300)
 endfunction()
+
+# The program's identity (version, release date, licence) for every target, Qt Core ones
+# included: #include "informazioni.h".
+string(SUBSTRING "${DR_DATA_RILASCIO}" 0 4 DR_ANNO_COPYRIGHT)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/informazioni.h.in ${PROJECT_BINARY_DIR}/generati/informazioni.h @ONLY)
+target_include_directories(dr_settings INTERFACE ${PROJECT_BINARY_DIR}/generati)

@@ -16,6 +16,9 @@ packages=(
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra
   # tests: RTF interoperability and PDF checks
   libreoffice-writer-nogui unrtf pandoc poppler-utils
+  # packaging: the icon's sizes, the Debian package and the checks Debian uses
+  librsvg2-bin gzip dpkg-dev lintian desktop-file-utils appstream
+  shared-mime-info xdg-utils libglib2.0-bin
 )
 if [[ "${1:-}" == "--dev" ]]; then
   packages+=(xvfb xauth imagemagick xdotool clang libclang-rt-14-dev librsvg2-bin)

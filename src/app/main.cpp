@@ -9,6 +9,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
@@ -83,5 +84,7 @@ int main(int argc, char *argv[])
     auto *principale = new FrmPrincipale(ambiente);
     finestre.registra(principale);
     principale->show();
+    // `doppia-risonanza progetto.tqs` (the file manager's "Apri con"): once the window is up.
+    QTimer::singleShot(0, principale, [principale] { principale->apriDaArgomenti(QApplication::arguments()); });
     return QApplication::exec();
 }

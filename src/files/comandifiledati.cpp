@@ -59,10 +59,23 @@ void ComandiFileDati::cmdApri_Click()
     const RispostaFile risposta = m_dialoghi.apriFile(m_destinazione.finestra(), richiesta);
     if (risposta.percorso.isEmpty())
         return;
-    m_ultimoNome = QFileInfo(risposta.percorso).fileName();
+    apriFile(risposta.percorso, punto);
+}
+
+void ComandiFileDati::apri(const QString &percorso)
+{
+    const bool punto = localeScrivePunto();
+    // The next dialogs start in its folder, as after a file chosen in the dialog.
+    m_dialoghi.ricordaFile(percorso, categoria);
+    apriFile(percorso, punto);
+}
+
+void ComandiFileDati::apriFile(const QString &percorso, bool punto)
+{
+    m_ultimoNome = QFileInfo(percorso).fileName();
 
     // The whole file is read and checked before any control changes.
-    const filedati::Lettura lettura = filedati::leggi(risposta.percorso, punto);
+    const filedati::Lettura lettura = filedati::leggi(percorso, punto);
     if (lettura.righe.isEmpty()) {
         errore(lettura.errore);
         return;

@@ -45,6 +45,9 @@ public:
 
     void cmdSalvaDati_Click();
     void cmdApri_Click();
+    // A data file named outside the dialog (on the command line): read, checked and applied,
+    // or refused with the same message, as Apri does with the file it is given.
+    void apri(const QString &percorso);
 
     static const QString filtro;
     static const QString categoria;
@@ -52,6 +55,7 @@ public:
 
 private:
     bool localeScrivePunto();
+    void apriFile(const QString &percorso, bool punto);
     void errore(const QString &testo);
 
     Dialoghi &m_dialoghi;

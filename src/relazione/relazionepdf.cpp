@@ -3,6 +3,7 @@
 #include "configurazione.h"
 #include "dispositivoopaco.h"
 #include "filesicuro.h"
+#include "informazioni.h"
 #include "numeri.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -630,8 +631,7 @@ namespace relazione {
 
 QString nomeProgramma()
 {
-    return QString::fromUtf16(DR_APP_TITLE) +
-           u" %1.%2.%3"_s.arg(DR_VERSION_MAJOR).arg(DR_VERSION_MINOR).arg(DR_VERSION_PATCH);
+    return QString::fromUtf16(DR_APP_TITLE) + u' ' + informazioni::versione;
 }
 
 std::shared_ptr<const QTextDocument> copiaRapporto(const QTextDocument &documento)

@@ -3,8 +3,11 @@
 #include "picturebox.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -105,6 +108,8 @@ private slots:
     void annulla();
     void cartellaENome();
     void salvaFallito();
+    void apriDaArgomenti_data();
+    void apriDaArgomenti();
 };
 
 void TestComandiFileDati::salvaAvvio()
@@ -379,6 +384,73 @@ void TestComandiFileDati::salvaFallito()
     QCOMPARE(f.dialoghi.messaggi.size(), 1);
     QVERIFY(f.dialoghi.messaggi.at(0).testo.startsWith(u"Impossibile salvare il file «/proc/version»"_s));
     QCOMPARE(f.dialoghi.messaggi.at(0).icona, QMessageBox::Critical);
+}
+
+// `doppia-risonanza progetto.tqs`: the one argument that is not an option opens as Apri opens
+// the same file (inputs, report, message, the dialogs' next folder and name); anything else
+// leaves the window as it started.
+void TestComandiFileDati::apriDaArgomenti_data()
+{
+    QTest::addColumn<QStringList>("argomenti"); // after the program's name; "dati:" = test data
+    QTest::addColumn<QString>("comeApri");       // the file Apri is given to compare; empty: nothing opens
+
+    const QString italiano = dati(u"italiano.tqs"_s);
+    QTest::newRow("data file") << QStringList{u"dati:italiano.tqs"_s} << italiano;
+    QTest::newRow("name relative to the working folder") << QStringList{u"italiano.tqs"_s} << italiano;
+    QTest::newRow("NTC 2018 file with a later key") << QStringList{u"dati:ntc2018_chiave_futura.tqs"_s}
+                                                    << dati(u"ntc2018_chiave_futura.tqs"_s);
+    QTest::newRow("not a data file") << QStringList{u"dati:altezza_non_numero.tqs"_s}
+                                     << dati(u"altezza_non_numero.tqs"_s);
+    QTest::newRow("missing file") << QStringList{u"/non/esiste.tqs"_s} << u"/non/esiste.tqs"_s;
+    QTest::newRow("folder") << QStringList{u"/tmp"_s} << u"/tmp"_s;
+    QTest::newRow("no argument") << QStringList() << QString();
+    QTest::newRow("an option") << QStringList{u"--sconosciuta"_s} << QString();
+    QTest::newRow("empty argument") << QStringList{QString()} << QString();
+    QTest::newRow("two files") << QStringList{u"dati:italiano.tqs"_s, u"dati:inglese.tqs"_s} << QString();
+}
+
+void TestComandiFileDati::apriDaArgomenti()
+{
+    QFETCH(QStringList, argomenti);
+    QFETCH(QString, comeApri);
+
+    const QString cartellaDati = QFileInfo(dati(u"italiano.tqs"_s)).absolutePath();
+    const QString cartellaPrima = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(cartellaDati));
+    auto ripristina = qScopeGuard([&] { QDir::setCurrent(cartellaPrima); });
+    QStringList riga{u"doppia-risonanza"_s};
+    for (const QString &a : std::as_const(argomenti))
+        riga << (a.startsWith(u"dati:"_s) ? dati(a.mid(5)) : a);
+
+    FinestraProva attesa;
+    QVERIFY(attesa.attiva());
+    const Istantanea iniziale = istantanea(attesa);
+    if (!comeApri.isEmpty())
+        apri(attesa, comeApri);
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    f.finestra->apriDaArgomenti(riga);
+
+    QCOMPARE(istantanea(f), istantanea(attesa));
+    QCOMPARE(f.dialoghi.messaggi.size(), attesa.dialoghi.messaggi.size());
+    for (qsizetype i = 0; i < f.dialoghi.messaggi.size(); ++i) {
+        QCOMPARE(f.dialoghi.messaggi.at(i).testo, attesa.dialoghi.messaggi.at(i).testo);
+        QCOMPARE(f.dialoghi.messaggi.at(i).icona, attesa.dialoghi.messaggi.at(i).icona);
+    }
+    QVERIFY(f.dialoghi.richiesteApri.isEmpty());
+    if (comeApri.isEmpty())
+        QCOMPARE(istantanea(f), iniziale);
+    else // opened, or refused with a message
+        QVERIFY((istantanea(f) == iniziale) != f.dialoghi.messaggi.isEmpty());
+
+    // The next Save starts in the file's folder and Apri shows its name, as after Apri.
+    salva(attesa, QString());
+    salva(f, QString());
+    QCOMPARE(f.dialoghi.richiesteSalva.at(0).cartella, attesa.dialoghi.richiesteSalva.at(0).cartella);
+    apri(attesa, QString());
+    apri(f, QString());
+    QCOMPARE(f.dialoghi.richiesteApri.at(0).nomeProposto, attesa.dialoghi.richiesteApri.constLast().nomeProposto);
 }
 
 QTEST_MAIN(TestComandiFileDati)

@@ -6,6 +6,7 @@
 #include "cp1252.h"
 #include "dialoghi.h"
 #include "finestre.h"
+#include "informazioni.h"
 #include "twips.h"
 
 #include <QEvent>
@@ -172,6 +173,7 @@ FrmAbout::FrmAbout(Ambiente &ambiente, QWidget *parent)
     lblTitle->setFont(grande);
 
     lblVersion = etichetta(u"lblVersion"_s, true);
+    lblLicenza = etichetta(u"lblLicenza"_s, true);
 
     lblDescription = etichetta(u"lblDescription"_s, true);
     lblDescription->setPalette(nero);
@@ -222,7 +224,8 @@ void FrmAbout::Form_Load()
 {
     const QString titolo = Dialoghi::titoloApplicazione();
     setWindowTitle(u"Informazioni su "_s + titolo);
-    lblVersion->setText(u"Versione %1.%2.%3"_s.arg(DR_VERSION_MAJOR).arg(DR_VERSION_MINOR).arg(DR_VERSION_PATCH));
+    lblVersion->setText(u"Versione "_s + informazioni::versione);
+    lblLicenza->setText(u"Licenza "_s + informazioni::nomeLicenza);
     lblTitle->setText(titolo);
 }
 
@@ -246,6 +249,7 @@ void FrmAbout::disponi()
     };
     posa(lblTitle, twips::rect(1050, 240, 3885, 480));
     posa(lblVersion, twips::rect(1050, 780, 3885, 225));
+    posa(lblLicenza, twips::rect(1050, 1050, 3885, 225));
     posa(lblDescription, twips::rect(1050, 1365, 3885, 930));
     posa(lblDisclaimer, twips::rect(135, 2625, 4110, 825));
 

@@ -32,7 +32,7 @@ bool avviaInfoSistemaPath(Avviatore &avviatore);
 // The search of this system.
 bool avviaInfoSistema(Registro &registro, Avviatore &avviatore);
 
-// The About box: the program's title, version and purpose, and a button that starts the
+// The About box: the program's title, version, licence and purpose, and a button that starts the
 // system's information program. Modeless; deletes itself when closed.
 class FrmAbout : public QDialog
 {
@@ -65,6 +65,7 @@ private:
     QLabel *picIcon = nullptr;
     QLabel *lblTitle = nullptr;
     QLabel *lblVersion = nullptr;
+    QLabel *lblLicenza = nullptr;
     QLabel *lblDescription = nullptr;
     QFrame *Line1_0 = nullptr;
     QFrame *Line1_1 = nullptr;

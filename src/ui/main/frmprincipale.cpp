@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -449,6 +450,15 @@ void FrmPrincipale::cmdCalcola_Click()
 void FrmPrincipale::cmdApri_Click()
 {
     m_fileDati->cmdApri_Click();
+}
+
+void FrmPrincipale::apriDaArgomenti(const QStringList &argomenti)
+{
+    const QStringList file = argomenti.mid(1);
+    if (file.size() != 1 || file.constFirst().isEmpty() || file.constFirst().startsWith(u'-'))
+        return;
+    // The dialog hands Apri whole paths: the message names the file the same way.
+    m_fileDati->apri(QFileInfo(file.constFirst()).absoluteFilePath());
 }
 
 void FrmPrincipale::cmdSalvaDati_Click()

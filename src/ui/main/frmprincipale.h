@@ -61,6 +61,9 @@ public:
     void cmdCalcola_Click(); // Ricalcola
     void cmdApri_Click();
     void cmdSalvaDati_Click();
+    // The program's arguments (Qt's own options already taken out): a single one that is not an
+    // option names a data file, opened as Apri opens it, its errors told the same way.
+    void apriDaArgomenti(const QStringList &argomenti);
     void cmdGrafico_Click();
     void cmdMisure_Click();
     void cmdProfilo_Click(); // Profilo a strati…

@@ -5,6 +5,7 @@
 #include "configurazione.h"
 #include "dialoghiprogrammati.h"
 #include "finestre.h"
+#include "informazioni.h"
 #include "twips.h"
 
 #include <QFile>
@@ -390,7 +391,8 @@ void TestFrmAbout::testi()
         return l ? l->text() : u"<manca>"_s;
     };
     QCOMPARE(testo("lblTitle"), titolo);
-    QCOMPARE(testo("lblVersion"), u"Versione 1.0.2"_s);
+    QCOMPARE(testo("lblVersion"), u"Versione "_s + informazioni::versione);
+    QCOMPARE(testo("lblLicenza"), u"Licenza GNU GPL versione 3 o successiva"_s);
     QCOMPARE(testo("lblDescription"),
              u"Programmino freeware informativo per la simulazione e verifica semplificate del fenomeno della "
              u"doppia risonanza terreno/opera  in caso di sisma."_s);
@@ -474,6 +476,7 @@ void TestFrmAbout::disposizione()
     const QList<std::pair<QString, QRect>> etichette = {
         {u"lblTitle"_s, twips::rect(1050, 240, 3885, 480)},
         {u"lblVersion"_s, twips::rect(1050, 780, 3885, 225)},
+        {u"lblLicenza"_s, twips::rect(1050, 1050, 3885, 225)},
         {u"lblDescription"_s, twips::rect(1050, 1365, 3885, 930)},
         {u"lblDisclaimer"_s, twips::rect(135, 2625, 4110, 825)},
     };
@@ -489,6 +492,12 @@ void TestFrmAbout::disposizione()
                  qPrintable(u"%1: %2 < %3"_s.arg(nome).arg(g.height()).arg(l->heightForWidth(g.width()))));
         QVERIFY2(cliente.contains(g), qPrintable(nome));
     }
+
+    // The licence stays one line between the version and the description.
+    auto *licenza = dialogo.findChild<QLabel *>(u"lblLicenza"_s);
+    QCOMPARE(licenza->height(), twips::rect(1050, 1050, 3885, 225).height());
+    QVERIFY(!licenza->geometry().intersects(dialogo.findChild<QLabel *>(u"lblVersion"_s)->geometry()));
+    QVERIFY(!licenza->geometry().intersects(dialogo.findChild<QLabel *>(u"lblDescription"_s)->geometry()));
 
     // The buttons' captions fit inside their frames.
     for (const QString &nome : {u"cmdOK"_s, u"cmdSysInfo"_s}) {
