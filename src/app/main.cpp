@@ -10,8 +10,10 @@
 #include <QLocale>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +40,23 @@ bool haDesktopGrafico(int argc, char *argv[])
     return true;
 #endif
 }
+
+// For the start-up benchmark: leaves as soon as the window is first on screen, once what its
+// exposure asked to paint is painted.
+class UscitaAllEsposizione : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        auto *finestra = qobject_cast<QWindow *>(oggetto);
+        if (evento->type() == QEvent::Expose && finestra && finestra->isExposed())
+            QMetaObject::invokeMethod(this, [] { std::_Exit(0); }, Qt::QueuedConnection);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -82,5 +101,8 @@ int main(int argc, char *argv[])
     auto *principale = new FrmPrincipale(ambiente);
     finestre.registra(principale);
     principale->show();
+    UscitaAllEsposizione uscita;
+    if (qEnvironmentVariableIsSet("DR_ESCI_DOPO_AVVIO"))
+        principale->windowHandle()->installEventFilter(&uscita);
     return QApplication::exec();
 }
