@@ -11,8 +11,10 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +41,23 @@ bool haDesktopGrafico(int argc, char *argv[])
     return true;
 #endif
 }
+
+// For the start-up benchmark: leaves as soon as the window is first on screen, once what its
+// exposure asked to paint is painted.
+class UscitaAllEsposizione : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override
+    {
+        auto *finestra = qobject_cast<QWindow *>(oggetto);
+        if (evento->type() == QEvent::Expose && finestra && finestra->isExposed())
+            QMetaObject::invokeMethod(this, [] { std::_Exit(0); }, Qt::QueuedConnection);
+        return false;
+    }
+};
 
 } // namespace
 
@@ -86,5 +105,8 @@ int main(int argc, char *argv[])
     principale->show();
     // `doppia-risonanza progetto.tqs` (the file manager's "Apri con"): once the window is up.
     QTimer::singleShot(0, principale, [principale] { principale->apriDaArgomenti(QApplication::arguments()); });
+    UscitaAllEsposizione uscita;
+    if (qEnvironmentVariableIsSet("DR_ESCI_DOPO_AVVIO"))
+        principale->windowHandle()->installEventFilter(&uscita);
     return QApplication::exec();
 }

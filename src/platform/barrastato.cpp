@@ -21,6 +21,9 @@ PannelloStato::PannelloStato(QWidget *parent)
 
 void PannelloStato::setText(const QString &testo)
 {
+    // Every recompute writes every panel, and most keep their text: no new elision, no relayout.
+    if (testo == m_testo)
+        return;
     m_testo = testo;
     m_etichettaTesto->setToolTip(testo);
     mostraTesto();
@@ -45,6 +48,8 @@ void PannelloStato::mostraTesto()
 
 void PannelloStato::setPicture(const QIcon &immagine)
 {
+    if (immagine.cacheKey() == m_immagine.cacheKey())
+        return;
     m_immagine = immagine;
     m_etichettaImmagine->setPixmap(immagine.pixmap(QSize(16, 16), devicePixelRatioF()));
     m_etichettaImmagine->setVisible(!immagine.isNull());

@@ -9,7 +9,8 @@ class ImageList
 {
 public:
     void add(const QString &chiave, const QIcon &immagine);
-    // Loads each picture from a resource path; the key is the file's base name.
+    // Each picture from a resource path, loaded when first asked for; the key is the file's
+    // base name.
     static ImageList daRisorse(const QStringList &percorsi);
 
     int count() const { return static_cast<int>(m_voci.size()); }
@@ -22,7 +23,12 @@ private:
     struct Voce
     {
         QString chiave;
+        QString percorso; // the picture is still to be loaded from here
         QIcon immagine;
     };
-    QList<Voce> m_voci;
+    const QIcon &immagine(qsizetype indice) const;
+
+    // Mutable: a picture is loaded on its first read (an SVG icon parses its file when made,
+    // and most of a list is never shown).
+    mutable QList<Voce> m_voci;
 };
