@@ -1,5 +1,7 @@
 #include "modo.h"
 
+#include "informazioni.h"
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -276,7 +278,7 @@ int principale(const QStringList &argomenti)
 
 QString testoVersione()
 {
-    return programma + u" " DR_VERSIONE "\n"_s;
+    return informazioni::testoVersione.toString();
 }
 
 QString testoAiuto()
@@ -376,7 +378,7 @@ QString manuale()
 {
     QString t;
     t += u".\\\" Generated from the command line's tables by dr_genera_manuale; do not edit.\n"_s;
-    t += u".TH DOPPIA\\-RISONANZA 1 \"\" \"doppia\\-risonanza " DR_VERSIONE "\" \"Comandi dell'utente\"\n"_s;
+    t += u".TH DOPPIA\\-RISONANZA 1 \"\" \"doppia\\-risonanza "_s + informazioni::versione + u"\" \"Comandi dell'utente\"\n"_s;
     t += u".nh\n"_s; // Italian words would be hyphenated by English rules
     t += u".SH NOME\n"_s;
     t += u"doppia\\-risonanza \\- verifica semplificata della doppia risonanza terreno/fabbricato\n"_s;

@@ -124,6 +124,14 @@ private slots:
             QVERIFY2(e.errori.contains("Usare --help") || e.errori.startsWith("doppia-risonanza: "), e.errori);
     }
 
+    // A public office asks under which licence the program is: --version says it.
+    void versioneNominaLaLicenza()
+    {
+        const Esito e = esegui({u"--version"_s});
+        QCOMPARE(e.stato, 0);
+        QVERIFY2(e.uscita.contains("GPL versione 3 o successiva"), e.uscita);
+    }
+
     // The exact message of a usage error, as the batch gave it before the modes had a table.
     void messaggiDiUso_data()
     {
