@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <span>
+#include <vector>
+
+// Konno & Ohmachi (1998) smoothing of an amplitude spectrum with bins at k·df. Around a centre
+// fc = k·df the weight of the bin at f is (sin x / x)⁴ with x = b·log10(f/fc); the bins taken are
+// floor(fc·10^(−2.5/b)/df) to floor(fc·10^(+2.5/b)/df), without the 0 Hz bin, and the sum is
+// divided by the sum of the weights.
+
+double pesoKonnoOhmachi(double f, double fc, double b);
+
+// The bins [primo, ultimo] the window at centre bin k spans (k ≥ 1), within [1, bins − 1].
+struct IntervalloKO
+{
+    qsizetype primo = 1;
+    qsizetype ultimo = 0;
+};
+IntervalloKO intervalloKonnoOhmachi(qsizetype k, qsizetype bins, double df, double b);
+
+// The formula as it stands, at one bin: the reference the fast form is checked against.
+double lisciaKonnoOhmachi(std::span<const double> spettro, double df, double b, qsizetype k);
+
+// The same smoothing at chosen centre bins only, with the normalised weights computed once per
+// window length; the cost is the sum of the centres' window widths, never bins².
+class LisciaturaKonnoOhmachi
+{
+public:
+    // How many spectra applicaBlocco() smooths at once.
+    static constexpr qsizetype colonne = 64;
+
+    LisciaturaKonnoOhmachi(qsizetype bins, double df, double b, std::vector<qsizetype> centri);
+
+    const std::vector<qsizetype> &centri() const { return m_centri; }
+    // The highest bin any centre reads: spectra need not go further.
+    qsizetype binMassimo() const { return m_binMassimo; }
+
+    // out[i] = the smoothed spettro at centri()[i].
+    void applica(std::span<const double> spettro, std::span<double> out) const;
+    // `colonne` spectra side by side, bin by bin: spettri[j·colonne + c] for j ≤ binMassimo();
+    // out[i·colonne + c] for every centre i.
+    void applicaBlocco(const double *spettri, double *out) const;
+
+private:
+    std::vector<qsizetype> m_centri;
+    std::vector<qsizetype> m_primo;  // per centre, its first bin
+    std::vector<size_t> m_inizio;    // per centre, where its weights start in m_pesi (+1 sentinel)
+    std::vector<double> m_pesi;
+    qsizetype m_binMassimo = 0;
+};
