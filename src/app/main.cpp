@@ -2,9 +2,11 @@
 #include "dialoghi.h"
 #include "finestre.h"
 #include "frmprincipale.h"
+#include "hv.h"
 #include "rigacomando.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -43,6 +45,18 @@ bool haDesktopGrafico(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // The H/V processing of recordings needs no display either.
+    if (hv::richiesto(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(Dialoghi::titoloApplicazione());
+        QFile uscita;
+        QFile errori;
+        if (!uscita.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)
+            || !errori.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return 2;
+        return hv::principaleHV(QCoreApplication::arguments(), uscita, errori);
+    }
+
     // The batch verification (and --help, --version) needs no display: it runs before any widget.
     if (batch::richiesto(argc, argv)) {
         QCoreApplication app(argc, argv);
