@@ -151,6 +151,11 @@ std::optional<QString> leggiArgomenti(const QStringList &argomenti, Argomenti &a
     QSet<QString> noti;
     for (const Opzione &o : opzioni())
         noti.insert(o.nome);
+    // --help wins wherever it stands ("--hv --help" too).
+    if (argomenti.contains(u"--help"_s) || argomenti.contains(u"-h"_s)) {
+        a.aiuto = true;
+        return std::nullopt;
+    }
     ParametriHV &p = a.parametri;
     for (qsizetype i = 1; i < argomenti.size(); ++i) {
         QString nome = argomenti.at(i);
@@ -163,6 +168,11 @@ std::optional<QString> leggiArgomenti(const QStringList &argomenti, Argomenti &a
         }
         if (nome == u"-h"_s)
             nome = u"--help"_s;
+        // --hv A B C: the recordings after it, up to the next option.
+        if (!conValore && !a.registrazioni.isEmpty() && !nome.startsWith(u'-')) {
+            a.registrazioni.append(nome);
+            continue;
+        }
         if (!noti.contains(nome)) {
             if (nome.startsWith(u'-'))
                 return u"opzione sconosciuta: «%1»"_s.arg(nome);

@@ -19,6 +19,23 @@ const QString chiaveDurata = u"durata_finestra"_s;
 const QString chiaveFile = u"file_curva"_s;
 const QString chiaveLong = u"f1_longitudinale"_s;
 const QString chiaveTrasv = u"f1_trasversale"_s;
+const QString chiaveRegistrazione = u"file_registrazione"_s;
+
+// The processing's keys ("hv.stalta.min") as data-file keys ("hv_stalta_min") and back.
+QString chiaveDatiHV(const QString &chiave)
+{
+    return QString(chiave).replace(u'.', u'_');
+}
+
+bool chiaveHV(const QString &chiave)
+{
+    return chiave.startsWith(u"hv_"_s);
+}
+
+QString chiaveParametroHV(const QString &chiave)
+{
+    return QString(chiave).replace(u'_', u'.');
+}
 
 } // namespace
 
@@ -39,6 +56,11 @@ QList<filedati::Voce> voci(const Misure &m)
     numero(chiaveDurata, m.lw);
     if (!m.fileCurva.isEmpty())
         elenco.append({chiaveFile, filedati::scriviTesto(m.fileCurva)});
+    if (!m.fileRegistrazione.isEmpty()) {
+        elenco.append({chiaveRegistrazione, filedati::scriviTesto(m.fileRegistrazione)});
+        for (const auto &[chiave, valore] : m.parametriHV)
+            elenco.append({chiaveDatiHV(chiave), filedati::scriviTesto(valore)});
+    }
     numero(chiaveLong, m.fLongitudinale);
     numero(chiaveTrasv, m.fTrasversale);
     return elenco;
@@ -65,6 +87,20 @@ Apertura daVoci(const QList<filedati::Voce> &voci)
             m.fLongitudinale = filedati::leggiNumero(v.valore);
         else if (v.chiave == chiaveTrasv)
             m.fTrasversale = filedati::leggiNumero(v.valore);
+        else if (v.chiave == chiaveRegistrazione)
+            m.fileRegistrazione = filedati::leggiTesto(v.valore);
+        else if (chiaveHV(v.chiave))
+            m.parametriHV.append({chiaveParametroHV(v.chiave), filedati::leggiTesto(v.valore)});
+    }
+    if (!m.fileRegistrazione.isEmpty()) {
+        // The recording is not copied: the stored values serve; one gone is reported.
+        for (const QString &file : m.fileRegistrazione.split(u',', Qt::SkipEmptyParts)) {
+            if (!QFileInfo::exists(file)) {
+                a.avviso = u"Il file della registrazione «%1» non si trova più dove era: restano validi i valori salvati."_s.arg(
+                    QDir::toNativeSeparators(file));
+                break;
+            }
+        }
     }
     if (!m.fileCurva.isEmpty()) {
         if (!QFileInfo::exists(m.fileCurva)) {
@@ -103,6 +139,8 @@ MisureSperimentali perVerifica(const Misure &m, const std::optional<VerificaSesa
     MisureSperimentali v;
     if (!m.fileCurva.isEmpty())
         v.fileCurva = QFileInfo(m.fileCurva).fileName();
+    else if (!m.fileRegistrazione.isEmpty())
+        v.fileCurva = QFileInfo(m.fileRegistrazione.section(u',', 0, 0)).fileName();
     v.f0 = m.f0;
     v.sigmaF0 = m.sigmaF;
     v.A0 = m.A0;

@@ -1,5 +1,7 @@
 #include "hv.h"
+#include "filedati.h"
 #include "lettorihv.h"
+#include "misurefile.h"
 #include "registrazioneprova.h"
 #include "scritturahv.h"
 
@@ -75,6 +77,9 @@ private slots:
 
     void rigaDiComando_data();
     void rigaDiComando();
+    void aiuto();
+    void fileDati_data();
+    void fileDati();
 
 private:
     QTemporaryDir m_cartella;
@@ -194,7 +199,7 @@ void TestHV::rigaDiComando_data()
                        u"--orizzontale"_s, u"geometrica"_s, u"--antitrigger"_s, u"1,30,0.2,4"_s, u"--rifiuto-frequenza"_s, u"2"_s}
         << 0 << 1 << QStringList{u"curva.txt"_s} << QString();
     QTest::newRow("testo semplice con il campionamento indicato")
-        << QStringList{u"--hv"_s, testo, u"--campionamento"_s, u"50"_s, u"--output"_s, out + u"t.hv"_s, u"--finestra"_s, u"20"_s,
+        << QStringList{u"--hv"_s, testo, u"--campionamento"_s, u"100"_s, u"--output"_s, out + u"t.hv"_s, u"--finestra"_s, u"20"_s,
                        u"--orizzontale"_s, u"30"_s, u"--picco"_s, u"1,10"_s}
         << 0 << 1 << QStringList{u"t.hv"_s} << QString();
     QTest::newRow("testo semplice senza campionamento: rifiutata")
@@ -281,6 +286,94 @@ void TestHV::rigaDiComando()
         QCOMPARE(letta.curva->size(), 2048);
         QVERIFY(letta.curva->haSigma());
     }
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestHV::aiuto()
+{
+    const Corsa c = corri({u"--hv"_s, u"--help"_s});
+    QCOMPARE(c.stato, 0);
+    QVERIFY(c.errori.isEmpty());
+    QVERIFY(c.uscita.startsWith(u"Uso: doppia-risonanza --hv REGISTRAZIONE"_s));
+    for (const QString &opzione : {u"--output FILE|CARTELLA"_s, u"--finestra S"_s, u"--sovrapposizione P"_s, u"--tukey A"_s,
+                                   u"--ko B"_s, u"--fmin HZ"_s, u"--fmax HZ"_s, u"--punti N"_s,
+                                   u"--orizzontale quadratica|geometrica|AZIMUT_GRADI"_s, u"--antitrigger STA,LTA,MIN,MAX"_s,
+                                   u"--rifiuto-frequenza N"_s, u"--picco FMIN,FMAX"_s, u"--formato hv|csv"_s})
+        QVERIFY2(c.uscita.contains(u"\n  "_s + opzione + u' '), qPrintable(opzione));
+}
+
+void TestHV::fileDati_data()
+{
+    QTest::addColumn<int>("file");
+    QTest::addColumn<bool>("manca");
+
+    QTest::newRow("un file") << 1 << false;
+    QTest::newRow("tre file, uniti da virgole") << 3 << false;
+    QTest::newRow("registrazione sparita: valori salvati e avviso") << 3 << true;
+}
+
+// The recording and its processing's choices go through the data file as key=value lines; the
+// recording itself is not copied.
+void TestHV::fileDati()
+{
+    QFETCH(int, file);
+    QFETCH(bool, manca);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTemporaryDir cartella;
+    QStringList percorsi;
+    for (int i = 0; i < file; ++i) {
+        percorsi.append(cartella.filePath(u"reg%1.sac"_s.arg(i)));
+        QFile f(percorsi.last());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    ParametriHV parametri;
+    parametri.lunghezzaFinestra = 25.5;
+    parametri.antitrigger = true;
+    parametri.staLtaMax = 3.25;
+    parametri.orizzontale = Orizzontale::Azimut;
+    parametri.azimut = 30.0;
+    Misure m;
+    m.f0 = 2.5f;
+    m.sigmaF = 0.25f;
+    m.A0 = 4.0f;
+    m.nw = 18;
+    m.lw = 25.5f;
+    m.fileRegistrazione = hv::nomeDi(percorsi);
+    m.parametriHV = parametri.chiavi();
+
+    const QList<filedati::Voce> voci = misurefile::voci(m);
+    const auto chiave = [&voci](const QString &nome) {
+        for (const filedati::Voce &v : voci) {
+            if (v.chiave == nome)
+                return v.valore;
+        }
+        return QString();
+    };
+    QCOMPARE(chiave(u"hv_finestra"_s), u"25.5"_s);
+    QCOMPARE(chiave(u"hv_stalta_max"_s), u"3.25"_s);
+    QVERIFY(!chiave(u"file_registrazione"_s).isEmpty());
+    QVERIFY(chiave(u"file_curva"_s).isEmpty());
+
+    const QString dati = cartella.filePath(u"progetto.dat"_s);
+    QFile f(dati);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(filedati::componi({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}, voci));
+    f.close();
+    if (manca)
+        QVERIFY(QFile::remove(percorsi.at(1)));
+
+    const filedati::Lettura letta = filedati::leggi(dati, false);
+    QVERIFY2(letta.errore.isEmpty(), qPrintable(letta.errore));
+    const misurefile::Apertura aperta = misurefile::daVoci(letta.voci);
+    QCOMPARE(aperta.misure.fileRegistrazione, m.fileRegistrazione);
+    QCOMPARE(hv::fileDi(aperta.misure.fileRegistrazione), percorsi);
+    QCOMPARE(ParametriHV::daChiavi(aperta.misure.parametriHV), std::optional<ParametriHV>(parametri));
+    QCOMPARE(aperta.misure.f0, m.f0);
+    QCOMPARE(aperta.misure.nw, m.nw);
+    QVERIFY(!aperta.misure.curva);
+    QCOMPARE(aperta.avviso.isEmpty(), !manca);
+    if (manca)
+        QVERIFY(aperta.avviso.contains(QFileInfo(percorsi.at(1)).fileName()));
     QLocale::setDefault(QLocale::c());
 }
 
