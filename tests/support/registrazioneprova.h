@@ -13,7 +13,7 @@
 // resonator at `f0`, so that the H/V curve has a clear peak there.
 struct RegistrazioneProva
 {
-    double frequenza = 50.0; // samples per second
+    double frequenza = 100.0; // samples per second
     double secondi = 600.0;
     double f0 = 2.0;          // Hz
     double guadagno = 6.0;    // the resonator's extra amplitude on the horizontals
