@@ -10,8 +10,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev-tools
-  libgl-dev
-  libfftw3-dev
+  libgl-dev libmseed-dev libfftw3-dev
   # run
   qt6-qpa-plugins qt6-translations-l10n libqt6svg6 qt6-image-formats-plugins
   fonts-liberation fonts-dejavu-core fonts-dejavu-extra

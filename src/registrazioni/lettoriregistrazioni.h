@@ -145,7 +145,8 @@ struct IspezioneRegistrazione
 
 // Reads a recording: one file holding the three channels, or one file per component.
 LetturaRegistrazione leggiRegistrazione(const QStringList &file, const OpzioniLettura &o);
-// Lists the channels (code, rate, start, samples) without decoding miniSEED or SAC samples.
+// Lists the channels (code, rate, start, samples) without decoding miniSEED or SAC samples; the
+// columns of a plain-text file are listed at rate 0 when the caller has none yet.
 IspezioneRegistrazione ispezionaRegistrazione(const QStringList &file, const OpzioniLettura &o);
 // The three components from channels already read: the mapping, the shared rate, the common
 // span. Used by leggiRegistrazione; public for the tests and the fuzz targets.

@@ -56,24 +56,31 @@ struct Traccia
     std::vector<float> dati;
 };
 
-bool decodificabile(int codifica)
+// The most samples `byte` bytes of data can hold in an encoding libmseed decodes; 0 for an
+// encoding it does not. libmseed trusts the header's count, so a larger one is refused here.
+qint64 campioniPossibili(int codifica, qint64 byte)
 {
     switch (codifica) {
     case DE_INT16:
-    case DE_INT32:
-    case DE_FLOAT32:
-    case DE_FLOAT64:
-    case DE_STEIM1:
-    case DE_STEIM2:
-    case DE_GEOSCOPE24:
     case DE_GEOSCOPE163:
     case DE_GEOSCOPE164:
     case DE_CDSN:
     case DE_SRO:
     case DE_DWWSSN:
-        return true;
+        return byte / 2;
+    case DE_GEOSCOPE24:
+        return byte / 3;
+    case DE_INT32:
+    case DE_FLOAT32:
+        return byte / 4;
+    case DE_FLOAT64:
+        return byte / 8;
+    case DE_STEIM1:
+        return byte; // four differences in four bytes
+    case DE_STEIM2:
+        return byte / 4 * 7; // seven differences in four bytes
     default:
-        return false;
+        return 0;
     }
 }
 
@@ -138,12 +145,11 @@ bool LettoreMiniSeed::leggi(QByteArrayView contenuto, std::vector<CanaleLetto> &
             continue;
         }
         const QString codice = citazioneSicura(QByteArrayView(msr->channel, qstrnlen(msr->channel, sizeof msr->channel)), 10);
-        if (!decodificabile(msr->encoding))
+        if (campioniPossibili(msr->encoding, MAXRECLEN) == 0)
             return erroreRecord(u"il canale %1 usa una codifica dei campioni sconosciuta (%2)"_s.arg(codice).arg(msr->encoding), numero);
         const int inizioDati = msr->fsdh ? msr->fsdh->data_offset : 0;
-        // Steim 2 packs at most seven samples in four bytes: more is a lie that would make
-        // libmseed allocate for nothing.
-        if (inizioDati < 48 || inizioDati >= lunghezza || msr->samplecnt > qint64(lunghezza - inizioDati) * 7 / 4 + 7)
+        if (inizioDati < 48 || inizioDati >= lunghezza
+            || msr->samplecnt > campioniPossibili(msr->encoding, lunghezza - inizioDati))
             return erroreRecord(u"il canale %1 dichiara %2 campioni in un record di %3 byte"_s.arg(codice).arg(msr->samplecnt).arg(lunghezza), numero);
         const double frequenza = msr->samprate;
         if (!std::isfinite(frequenza) || frequenza <= 0.0)

@@ -299,11 +299,14 @@ bool LettoreTestoRegistrazione::leggi(QByteArrayView contenuto, std::vector<Cana
             return errore(motivo);
         return errore(u"%1 («%2»)"_s.arg(motivo, citazioneSicura(riga.testo)), riga.numero);
     };
-    if (!std::isfinite(m_frequenza) || m_frequenza <= 0.0)
+    // The columns can be listed before the rate is typed.
+    const bool senzaFrequenza = m_soloIntestazioni && m_frequenza == 0.0;
+    if (!senzaFrequenza && (!std::isfinite(m_frequenza) || m_frequenza <= 0.0))
         return errore(u"un file di testo non dice la frequenza di campionamento: va indicata"_s);
     if (m_frequenza > frequenzaMassima)
         return errore(u"la frequenza di campionamento supera %1 Hz"_s.arg(frequenzaMassima));
-    if (contenuto.contains('\0'))
+    const bool utf16 = contenuto.startsWith("\xFF\xFE") || contenuto.startsWith("\xFE\xFF");
+    if (!utf16 && contenuto.contains('\0'))
         return errore(u"il file è binario, non di testo"_s);
 
     enum class Separatore { Spazi, PuntoEVirgola, Tab, Virgola };

@@ -534,11 +534,14 @@ private slots:
         QTest::addColumn<QString>("suffisso");
         QTest::addColumn<QStringList>("codici");
         QTest::addColumn<bool>("conInizio");
+        QTest::addColumn<double>("frequenzaAttesa");
 
         QTest::newRow("miniSEED") << miniSeed(treCanali(false), DE_STEIM2) << u"mseed"_s
-                                  << QStringList{u"HHN"_s, u"HHE"_s, u"HHZ"_s} << true;
-        QTest::newRow("SAC") << sac(sacComponente(2, true)) << u"sac"_s << QStringList{u"HHE"_s} << true;
-        QTest::newRow("SAF") << saf(false) << u"saf"_s << QStringList{u"V"_s, u"N"_s, u"E"_s} << false;
+                                  << QStringList{u"HHN"_s, u"HHE"_s, u"HHZ"_s} << true << frequenza;
+        QTest::newRow("SAC") << sac(sacComponente(2, true)) << u"sac"_s << QStringList{u"HHE"_s} << true << frequenza;
+        QTest::newRow("SAF") << saf(false) << u"saf"_s << QStringList{u"V"_s, u"N"_s, u"E"_s} << false << frequenza;
+        QTest::newRow("text, rate not yet typed") << testo("HHZ HHN HHE") << u"txt"_s
+                                                  << QStringList{u"HHZ"_s, u"HHN"_s, u"HHE"_s} << false << 0.0;
     }
 
     void ispezione()
@@ -547,13 +550,14 @@ private slots:
         QFETCH(QString, suffisso);
         QFETCH(QStringList, codici);
         QFETCH(bool, conInizio);
+        QFETCH(double, frequenzaAttesa);
 
         const IspezioneRegistrazione i = ispezionaRegistrazione({scrivi(contenuto, suffisso)}, {});
         QVERIFY2(i.errore.isEmpty(), qPrintable(i.errore));
         QCOMPARE(i.canali.size(), codici.size());
         for (qsizetype c = 0; c < codici.size(); ++c) {
             QCOMPARE(i.canali[c].codice, codici[c]);
-            QCOMPARE(i.canali[c].frequenza, frequenza);
+            QCOMPARE(i.canali[c].frequenza, frequenzaAttesa);
             QCOMPARE(i.canali[c].campioni, campioni);
             QCOMPARE(i.canali[c].inizio, conInizio ? inizio : QDateTime());
         }
@@ -629,6 +633,8 @@ private slots:
                                           << u"nessuna riga di dati"_s;
         QTest::newRow("text binary") << QList<QByteArray>{QByteArray("1 2 3\n\0\0\0", 9)} << u"txt"_s << frequenza
                                      << u"il file è binario, non di testo"_s;
+        QTest::newRow("text UTF-16") << QList<QByteArray>{QByteArray("\xFF\xFE" "1\0 \0" "2\0 \0" "3\0\n\0", 14)} << u"txt"_s
+                                     << frequenza << u"il file è in codifica UTF-16"_s;
         QTest::newRow("empty") << QList<QByteArray>{QByteArray()} << u"mseed"_s << 0.0 << u"è vuoto"_s;
 
         Sac corto = sacComponente(0, false);
