@@ -1,8 +1,8 @@
 #include "elaborazionehv.h"
 
 #include "finestre.h"
-#include "konnoohmachi.h"
 #include "registrazione.h"
+#include "spettri.h"
 #include "trasformata.h"
 
 #include <QLocale>
@@ -14,27 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Where an output frequency falls between two FFT bins, as indices into the smoothed centres.
-struct Interpolazione
-{
-    size_t i0 = 0, i1 = 0;
-    double t = 0.0; // weight of the upper bin
-};
-
-void preparaCombinata(std::span<const float> e, std::span<const float> n, double se, double cn,
-                      std::span<const double> taper, std::span<double> out)
-{
-    const size_t m = out.size();
-    double somma = 0.0;
-    for (size_t i = 0; i < m; ++i) {
-        out[i] = se * static_cast<double>(e[i]) + cn * static_cast<double>(n[i]);
-        somma += out[i];
-    }
-    const double media = somma / static_cast<double>(m);
-    for (size_t i = 0; i < m; ++i)
-        out[i] = (out[i] - media) * taper[i];
-}
 
 QString testoNumero(double v)
 {
@@ -128,7 +107,6 @@ RisultatoHV elaboraHV(const Registrazione &reg, const ParametriHV &par, const Co
         if (controllo.avanzamento)
             controllo.avanzamento(v);
     };
-    const auto fermo = [&] { return controllo.annullato && controllo.annullato(); };
 
     if (r.errore = par.verifica(reg.frequenza); !r.errore.isEmpty())
         return r;
@@ -170,41 +148,13 @@ RisultatoHV elaboraHV(const Registrazione &reg, const ParametriHV &par, const Co
     }
     avanza(5);
 
-    // The output frequencies and the two bins around each: only those bins are smoothed.
-    r.frequenze = frequenzeLogaritmiche(par.fMin, par.fMax, par.punti);
-    const double df = reg.frequenza / static_cast<double>(n);
-    const qsizetype bins = n / 2 + 1;
-    std::vector<qsizetype> basso(size_t(par.punti));
-    std::vector<double> peso(size_t(par.punti));
-    std::vector<qsizetype> centri;
-    for (int q = 0; q < par.punti; ++q) {
-        const double x = r.frequenze[q] / df;
-        const qsizetype k0 = std::clamp<qsizetype>(static_cast<qsizetype>(std::floor(x)), 1, bins - 2);
-        basso[size_t(q)] = k0;
-        peso[size_t(q)] = std::clamp(x - static_cast<double>(k0), 0.0, 1.0);
-        centri.push_back(k0);
-        centri.push_back(k0 + 1);
-    }
-    centri.erase(std::unique(centri.begin(), centri.end()), centri.end());
-    std::vector<Interpolazione> interp(size_t(par.punti));
-    for (size_t q = 0; q < interp.size(); ++q) {
-        const auto i0 = std::lower_bound(centri.begin(), centri.end(), basso[q]);
-        interp[q].i0 = size_t(i0 - centri.begin());
-        interp[q].i1 = interp[q].i0 + 1;
-        interp[q].t = peso[q];
-    }
-    const LisciaturaKonnoOhmachi ko(bins, df, par.banda, centri);
-    const size_t righe = size_t(ko.binMassimo()) + 1;
-
+    // Only the two bins around each output frequency are smoothed.
+    const GrigliaSpettrale g = grigliaSpettrale(n, reg.frequenza, par);
+    r.frequenze = g.frequenze;
     const std::vector<double> taper = finestraTukey(n, par.tukey);
     TrasformataReale fft(n);
     const std::span<double> ingresso = fft.ingresso();
-    std::vector<double> aE(righe), aN(righe), aV(righe);
-
-    constexpr size_t colonne = size_t(LisciaturaKonnoOhmachi::colonne);
-    constexpr size_t perBlocco = colonne / 2; // H in the left half, V in the right
-    std::vector<double> blocco(righe * colonne, 1.0);
-    std::vector<double> liscio(centri.size() * colonne);
+    std::vector<double> aE(g.righe), aN(g.righe);
     const size_t p = size_t(par.punti);
     r.curveFinestre.assign(nw * p, 0.0);
 
@@ -212,56 +162,54 @@ RisultatoHV elaboraHV(const Registrazione &reg, const ParametriHV &par, const Co
     const auto finestra = [&](Componente c, size_t w) {
         return std::span<const float>(reg.componente(c)).subspan(size_t(inizi[w]), size_t(n));
     };
-
-    for (size_t b0 = 0; b0 < nw; b0 += perBlocco) {
-        if (fermo()) {
-            r.annullato = true;
-            return r;
-        }
-        const size_t b1 = std::min(nw, b0 + perBlocco);
-        for (size_t w = b0; w < b1; ++w) {
-            const size_t c = w - b0;
-            if (par.orizzontale == Orizzontale::Azimut) {
-                preparaCombinata(finestra(Componente::E, w), finestra(Componente::N, w), std::sin(teta),
-                                 std::cos(teta), taper, ingresso);
-                fft.esegui();
-                fft.ampiezze(aE);
-                for (size_t j = 0; j < righe; ++j)
-                    blocco[j * colonne + c] = aE[j];
-            } else {
-                preparaFinestra(finestra(Componente::E, w), taper, ingresso);
-                fft.esegui();
-                fft.ampiezze(aE);
-                preparaFinestra(finestra(Componente::N, w), taper, ingresso);
-                fft.esegui();
-                fft.ampiezze(aN);
-                const bool quadratica = par.orizzontale == Orizzontale::MediaQuadratica;
-                for (size_t j = 0; j < righe; ++j)
-                    blocco[j * colonne + c] = quadratica ? std::sqrt((aE[j] * aE[j] + aN[j] * aN[j]) / 2.0)
-                                                         : std::sqrt(aE[j] * aN[j]);
-            }
+    // Spectrum 2w is window w's horizontal, 2w + 1 its vertical.
+    const auto riempi = [&](size_t s, double *colonna, size_t passo) {
+        const size_t w = s / 2;
+        if (s % 2 == 1) {
             preparaFinestra(finestra(Componente::Z, w), taper, ingresso);
             fft.esegui();
-            fft.ampiezze(aV);
-            for (size_t j = 0; j < righe; ++j)
-                blocco[j * colonne + perBlocco + c] = aV[j];
+            fft.ampiezze(aE);
+            for (size_t j = 0; j < g.righe; ++j)
+                colonna[j * passo] = aE[j];
+        } else if (par.orizzontale == Orizzontale::Azimut) {
+            preparaCombinazione(finestra(Componente::E, w), finestra(Componente::N, w), std::sin(teta), std::cos(teta),
+                             taper, ingresso);
+            fft.esegui();
+            fft.ampiezze(aE);
+            for (size_t j = 0; j < g.righe; ++j)
+                colonna[j * passo] = aE[j];
+        } else {
+            preparaFinestra(finestra(Componente::E, w), taper, ingresso);
+            fft.esegui();
+            fft.ampiezze(aE);
+            preparaFinestra(finestra(Componente::N, w), taper, ingresso);
+            fft.esegui();
+            fft.ampiezze(aN);
+            const bool quadratica = par.orizzontale == Orizzontale::MediaQuadratica;
+            for (size_t j = 0; j < g.righe; ++j)
+                colonna[j * passo] = quadratica ? std::sqrt((aE[j] * aE[j] + aN[j] * aN[j]) / 2.0)
+                                                : std::sqrt(aE[j] * aN[j]);
         }
-        ko.applicaBlocco(blocco.data(), liscio.data());
-        for (size_t w = b0; w < b1; ++w) {
-            const size_t c = w - b0;
+    };
+    constexpr size_t colonne = size_t(LisciaturaKonnoOhmachi::colonne);
+    qsizetype nulla = -1;
+    const auto consuma = [&](size_t primo, size_t quanti, const double *liscio) {
+        for (size_t c = 0; c + 1 < quanti; c += 2) {
+            const size_t w = (primo + c) / 2;
             double *curva = r.curveFinestre.data() + w * p;
-            for (size_t q = 0; q < p; ++q) {
-                const Interpolazione &ip = interp[q];
-                const double hv0 = liscio[ip.i0 * colonne + c] / liscio[ip.i0 * colonne + perBlocco + c];
-                const double hv1 = liscio[ip.i1 * colonne + c] / liscio[ip.i1 * colonne + perBlocco + c];
-                curva[q] = (1.0 - ip.t) * hv0 + ip.t * hv1;
-            }
-            if (!std::all_of(curva, curva + p, [](double v) { return std::isfinite(v) && v > 0.0; })) {
-                r.errore = u"Nella finestra %1 uno spettro è nullo: il rapporto H/V non si può calcolare."_s.arg(w + 1);
-                return r;
-            }
+            g.rapporto(liscio + c, colonne, liscio + c + 1, colonne, curva);
+            if (nulla < 0 && !std::all_of(curva, curva + p, [](double v) { return std::isfinite(v) && v > 0.0; }))
+                nulla = qsizetype(w);
         }
-        avanza(5 + int(90 * b1 / nw));
+    };
+    const auto fatto = [&](size_t spettri) { avanza(5 + int(90 * spettri / (2 * nw))); };
+    if (!lisciaSpettri(g, 2 * nw, riempi, consuma, controllo.annullato, fatto)) {
+        r.annullato = true;
+        return r;
+    }
+    if (nulla >= 0) {
+        r.errore = u"Nella finestra %1 uno spettro è nullo: il rapporto H/V non si può calcolare."_s.arg(nulla + 1);
+        return r;
     }
 
     // Each window's own peak, in the peak-search range.
@@ -295,8 +243,12 @@ RisultatoHV elaboraHV(const Registrazione &reg, const ParametriHV &par, const Co
 void ricalcolaHV(RisultatoHV &r)
 {
     const ParametriHV &par = r.parametri;
-    r.errore.clear();
     r.passiRifiuto = 0;
+    if (r.curveFinestre.size() != r.finestre.size() * size_t(r.frequenze.size())) {
+        r.errore = u"Le curve delle finestre mancano: l'elaborazione va rifatta."_s;
+        return;
+    }
+    r.errore.clear();
     for (FinestraHV &f : r.finestre)
         if (f.stato == StatoFinestra::RifiutataFrequenza)
             f.stato = StatoFinestra::Valida;

@@ -52,6 +52,20 @@ void preparaFinestra(std::span<const float> campioni, std::span<const double> ta
         out[i] = (static_cast<double>(campioni[i]) - media) * taper[i];
 }
 
+void preparaCombinazione(std::span<const float> e, std::span<const float> n, double se, double cn,
+                         std::span<const double> taper, std::span<double> out)
+{
+    const size_t m = out.size();
+    double somma = 0.0;
+    for (size_t i = 0; i < m; ++i) {
+        out[i] = se * static_cast<double>(e[i]) + cn * static_cast<double>(n[i]);
+        somma += out[i];
+    }
+    const double media = somma / static_cast<double>(m);
+    for (size_t i = 0; i < m; ++i)
+        out[i] = (out[i] - media) * taper[i];
+}
+
 void marcaDisturbate(std::span<const float> x, qsizetype nSta, qsizetype nLta, double min, double max,
                      std::span<const qsizetype> inizi, qsizetype n, std::vector<bool> &disturbata)
 {

@@ -22,6 +22,10 @@ std::vector<double> finestraTukey(qsizetype n, double alfa);
 // Copies one window, removes its mean and applies the taper.
 void preparaFinestra(std::span<const float> campioni, std::span<const double> taper, std::span<double> out);
 
+// The same for se·e + cn·n, a horizontal direction, combined sample by sample.
+void preparaCombinazione(std::span<const float> e, std::span<const float> n, double se, double cn,
+                         std::span<const double> taper, std::span<double> out);
+
 // Anti-triggering on one component: STA and LTA are the trailing means of |x − mean of the
 // component| over nSta and nLta samples (over the samples so far at the start of the
 // recording). Marks as disturbed (sets to true) every window [inizio, inizio + n) with a sample

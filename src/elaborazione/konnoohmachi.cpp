@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 double pesoKonnoOhmachi(double f, double fc, double b)
 {
@@ -43,14 +44,29 @@ LisciaturaKonnoOhmachi::LisciaturaKonnoOhmachi(qsizetype bins, double df, double
 {
     m_primo.reserve(m_centri.size());
     m_inizio.reserve(m_centri.size() + 1);
+    // Sized once: the weights are the largest buffer of a short recording's processing.
+    size_t totale = 0;
     for (qsizetype k : m_centri) {
         const IntervalloKO r = intervalloKonnoOhmachi(k, bins, df, b);
-        const double fc = static_cast<double>(k) * df;
+        totale += size_t(std::max<qsizetype>(0, r.ultimo - r.primo + 1));
+    }
+    m_pesi.reserve(totale);
+    // x = b·log10(j/k) = b·(log10 j − log10 k): one logarithm per bin, not per pair.
+    std::vector<double> logaritmi;
+    for (qsizetype k : m_centri) {
+        const IntervalloKO r = intervalloKonnoOhmachi(k, bins, df, b);
+        while (qsizetype(logaritmi.size()) <= std::max(r.ultimo, k))
+            logaritmi.push_back(std::log10(static_cast<double>(logaritmi.size())));
         m_primo.push_back(r.primo);
         m_inizio.push_back(m_pesi.size());
         double somma = 0.0;
         for (qsizetype j = r.primo; j <= r.ultimo; ++j) {
-            const double w = pesoKonnoOhmachi(static_cast<double>(j) * df, fc, b);
+            const double x = b * (logaritmi[size_t(j)] - logaritmi[size_t(k)]);
+            double w = 1.0;
+            if (j != k) {
+                const double s = std::sin(x) / x;
+                w = s * s * s * s;
+            }
             m_pesi.push_back(w);
             somma += w;
         }
@@ -74,16 +90,32 @@ void LisciaturaKonnoOhmachi::applica(std::span<const double> spettro, std::span<
 
 void LisciaturaKonnoOhmachi::applicaBlocco(const double *spettri, double *out) const
 {
-    // The loop over the columns has a fixed length and no reduction, so the compiler vectorises it.
+    // Eight columns at a time in four pairs: their sums stay in registers over the whole window
+    // (the plain loop kept them in memory, one load and one store per product).
+    using Coppia = double __attribute__((vector_size(16)));
+    const auto carica = [](const double *p) {
+        Coppia v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
     constexpr qsizetype m = colonne;
     for (size_t i = 0; i < m_centri.size(); ++i) {
-        std::array<double, m> a{};
-        const double *riga = spettri + m_primo[i] * m;
-        for (size_t p = m_inizio[i]; p < m_inizio[i + 1]; ++p, riga += m) {
-            const double w = m_pesi[p];
-            for (qsizetype c = 0; c < m; ++c)
-                a[size_t(c)] += w * riga[c];
+        const double *inizio = spettri + m_primo[i] * m;
+        for (qsizetype c0 = 0; c0 < m; c0 += 8) {
+            Coppia a0{}, a1{}, a2{}, a3{};
+            const double *riga = inizio + c0;
+            for (size_t p = m_inizio[i]; p < m_inizio[i + 1]; ++p, riga += m) {
+                const Coppia w = {m_pesi[p], m_pesi[p]};
+                a0 += w * carica(riga);
+                a1 += w * carica(riga + 2);
+                a2 += w * carica(riga + 4);
+                a3 += w * carica(riga + 6);
+            }
+            double *o = out + qsizetype(i) * m + c0;
+            std::memcpy(o, &a0, sizeof a0);
+            std::memcpy(o + 2, &a1, sizeof a1);
+            std::memcpy(o + 4, &a2, sizeof a2);
+            std::memcpy(o + 6, &a3, sizeof a3);
         }
-        std::copy(a.begin(), a.end(), out + qsizetype(i) * m);
     }
 }

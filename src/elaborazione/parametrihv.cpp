@@ -157,8 +157,8 @@ QString ParametriHV::verifica(double fs) const
         return u"Azimut non valido."_s;
     if (!(banda > 0.0))
         return u"La banda di Konno-Ohmachi deve essere positiva."_s;
-    if (punti < 2)
-        return u"Servono almeno 2 frequenze in uscita."_s;
+    if (punti < 2 || punti > puntiMassimi)
+        return u"Le frequenze in uscita devono essere da 2 a %1."_s.arg(puntiMassimi);
     if (!(fMin > 0.0) || !(fMax > fMin))
         return u"Serve 0 < frequenza minima < frequenza massima."_s;
     const double df = fs / n;

@@ -57,5 +57,8 @@ struct ParametriHV
     QString verifica(double frequenzaCampionamento) const;
 };
 
+// The most output frequencies: a typing slip must not ask for gigabytes.
+inline constexpr int puntiMassimi = 100000;
+
 // The most passes of the frequency-domain rejection.
 inline constexpr int passiRifiutoMassimi = 50;

@@ -2,6 +2,7 @@
 #include "finestre.h"
 #include "konnoohmachi.h"
 #include "registrazione.h"
+#include "segnali.h"
 
 #include <QLocale>
 #include <QTest>
@@ -14,43 +15,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A damped oscillator driven by the input: y[i] = x[i] + 2r·cos θ·y[i−1] − r²·y[i−2], scaled
-// so that its response at the resonance is about `guadagno`.
-std::vector<double> risonatore(const std::vector<double> &x, double f, double fs, double smorzamento, double guadagno)
-{
-    const double teta = 2.0 * std::numbers::pi * f / fs;
-    const double r = std::exp(-smorzamento * teta);
-    const double scala = guadagno * (1.0 - r) * 2.0 * std::sin(teta);
-    std::vector<double> y(x.size());
-    double y1 = 0.0, y2 = 0.0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        const double v = x[i] + 2.0 * r * std::cos(teta) * y1 - r * r * y2;
-        y2 = y1;
-        y1 = v;
-        y[i] = scala * v;
-    }
-    return y;
-}
-
-// The frequency where the oscillator's response peaks: cos ω = (1 + r²)·cos θ / (2r), a little
-// below f.
-double piccoRisonatore(double f, double fs, double smorzamento)
-{
-    const double teta = 2.0 * std::numbers::pi * f / fs;
-    const double r = std::exp(-smorzamento * teta);
-    return std::acos((1.0 + r * r) * std::cos(teta) / (2.0 * r)) * fs / (2.0 * std::numbers::pi);
-}
+using namespace segnali;
 
 // Vertical white noise; the horizontals that same ground motion through a damped oscillator at
 // f, so that H/V is the oscillator's response whatever the noise.
 Registrazione coerente(double fs, double secondi, double f, double smorzamento)
 {
     std::mt19937 gen(11);
-    std::normal_distribution<double> g;
     const size_t n = size_t(std::llround(fs * secondi));
-    std::vector<double> z(n);
-    for (double &x : z)
-        x = g(gen);
+    const std::vector<double> z = rumore(gen, n);
     const std::vector<double> h = risonatore(z, f, fs, smorzamento, 5.0);
     Registrazione reg;
     reg.frequenza = fs;
@@ -65,21 +38,14 @@ Registrazione coerente(double fs, double secondi, double f, double smorzamento)
 Registrazione sintetica(double fs, double secondi, double f, unsigned seme = 1)
 {
     std::mt19937 gen(seme);
-    std::normal_distribution<double> g;
     const size_t n = size_t(std::llround(fs * secondi));
-    const auto rumore = [&] {
-        std::vector<double> v(n);
-        for (double &x : v)
-            x = g(gen);
-        return v;
-    };
     Registrazione reg;
     reg.frequenza = fs;
-    const std::vector<double> z = rumore();
+    const std::vector<double> z = rumore(gen, n);
     reg.zne[0].assign(z.begin(), z.end());
     for (int c = 1; c < 3; ++c) {
-        const std::vector<double> fondo = rumore();
-        const std::vector<double> ris = risonatore(rumore(), f, fs, 0.02, 5.0);
+        const std::vector<double> fondo = rumore(gen, n);
+        const std::vector<double> ris = risonatore(rumore(gen, n), f, fs, 0.02, 5.0);
         reg.zne[size_t(c)].resize(n);
         for (size_t i = 0; i < n; ++i)
             reg.zne[size_t(c)][i] = float(fondo[i] + ris[i]);
@@ -339,6 +305,12 @@ void TstElaborazione::statisticheTreFinestre()
     ricalcolaHV(r);
     QVERIFY(!r.ok());
     QVERIFY(r.curva.media.isEmpty());
+
+    // A processing stopped half way has no curves to recompute from.
+    r.finestre[0].stato = StatoFinestra::Valida;
+    r.curveFinestre.resize(6);
+    ricalcolaHV(r);
+    QVERIFY(!r.ok());
 }
 
 void TstElaborazione::rifiutoFrequenza_data()
@@ -515,6 +487,19 @@ void TstElaborazione::errori_data()
     p.fMax = 51.0;
     QTest::newRow("fmax oltre Nyquist") << qsizetype(7000) << qsizetype(7000) << p
                                         << u"La frequenza massima (51 Hz) supera l'ultima dello spettro della finestra (50 Hz)."_s;
+    p = {};
+    p.punti = 1;
+    QTest::newRow("una sola frequenza in uscita") << qsizetype(7000) << qsizetype(7000) << p
+                                                  << u"Le frequenze in uscita devono essere da 2 a 100000."_s;
+    p = {};
+    p.piccoMin = 0.1;
+    p.piccoMax = 0.2;
+    QTest::newRow("ricerca del picco fuori dalle frequenze") << qsizetype(7000) << qsizetype(7000) << p
+        << u"L'intervallo di ricerca del picco non incontra quello delle frequenze in uscita."_s;
+    p = {};
+    p.punti = 2; // 0.3 and 40 Hz only
+    QTest::newRow("nessuna frequenza in uscita nella ricerca del picco")
+        << qsizetype(7000) << qsizetype(7000) << p << u"Nessuna frequenza in uscita cade nell'intervallo di ricerca del picco."_s;
     p = {};
     p.sovrapposizione = 100.0;
     QTest::newRow("sovrapposizione 100 %") << qsizetype(7000) << qsizetype(7000) << p
