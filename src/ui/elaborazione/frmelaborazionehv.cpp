@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QThread>
@@ -108,8 +110,7 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     m_tblCanali->setSelectionMode(QAbstractItemView::NoSelection);
     m_tblCanali->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_tblCanali->horizontalHeader()->setStretchLastSection(true);
-    m_tblCanali->setMinimumHeight(m_tblCanali->horizontalHeader()->sizeHint().height()
-                                  + 3 * m_tblCanali->fontMetrics().height() * 3 / 2 + 4);
+    m_tblCanali->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *pulsantiFile = new QHBoxLayout;
     pulsantiFile->addWidget(m_btnAggiungi);
     pulsantiFile->addWidget(m_btnSvuota);
@@ -124,7 +125,7 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     registrazione->addLayout(pulsantiFile);
     registrazione->addWidget(m_lblFile);
     registrazione->addLayout(campionamento);
-    registrazione->addWidget(m_tblCanali, 1);
+    registrazione->addWidget(m_tblCanali);
 
     // The processing's choices.
     auto *fraParametri = new QGroupBox(u"Parametri"_s, this);
@@ -264,8 +265,20 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     sinistra->addLayout(calcolo);
     sinistra->addWidget(m_lblEsito);
     sinistra->addWidget(fraSesame);
+    // The choices scroll when the screen is too small for them all (a large scale factor).
+    auto *pannello = new QWidget(this);
+    pannello->setObjectName(u"pnlScelte"_s);
+    pannello->setLayout(sinistra);
+    sinistra->setContentsMargins(0, 0, 0, 0);
+    auto *scorri = new QScrollArea(this);
+    scorri->setObjectName(u"scrScelte"_s);
+    scorri->setFrameShape(QFrame::NoFrame);
+    scorri->setWidgetResizable(true);
+    scorri->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scorri->setWidget(pannello);
+    scorri->setMinimumWidth(pannello->minimumSizeHint().width() + scorri->verticalScrollBar()->sizeHint().width());
     auto *colonne = new QHBoxLayout;
-    colonne->addLayout(sinistra, 0);
+    colonne->addWidget(scorri, 0);
     colonne->addWidget(viste, 1);
     auto *fondo = new QHBoxLayout;
     fondo->addStretch(1);
@@ -300,9 +313,7 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
         iniziali = ParametriHV::daChiavi(preferenze::parametriHV());
     mostraParametri(iniziali.value_or(ParametriHV()));
     m_file = file;
-    if (!m_file.isEmpty())
-        ispeziona();
-    mostraRisultato();
+    ispeziona();
 }
 
 FrmElaborazioneHV::~FrmElaborazioneHV()
@@ -464,6 +475,12 @@ void FrmElaborazioneHV::ispeziona()
         m_tblCanali->setCellWidget(r, 4, combo);
     }
     m_tblCanali->resizeColumnsToContents();
+    m_tblCanali->resizeRowsToContents();
+    // As tall as its rows, three at least, so that it never scrolls on its own.
+    const int righe = std::max(3, m_tblCanali->rowCount());
+    const int altezzaRiga = m_tblCanali->rowCount() > 0 ? m_tblCanali->rowHeight(0) : m_tblCanali->verticalHeader()->defaultSectionSize();
+    m_tblCanali->setFixedHeight(m_tblCanali->horizontalHeader()->sizeHint().height() + righe * altezzaRiga
+                                + 2 * m_tblCanali->frameWidth());
     m_registrazione.reset();
     m_risultato.reset();
     m_picTracce->setRegistrazione(nullptr);

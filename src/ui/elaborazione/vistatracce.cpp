@@ -64,7 +64,7 @@ QSize VistaTracce::minimumSizeHint() const
 QRectF VistaTracce::area() const
 {
     const double riga = fontMetrics().height();
-    return QRectF(rect()).adjusted(riga * 2.0, riga * 0.5, -riga, -riga * 2.0);
+    return QRectF(rect()).adjusted(riga * 2.0, riga * 0.5, -riga, -riga * 2.6);
 }
 
 double VistaTracce::xDi(double campione) const
