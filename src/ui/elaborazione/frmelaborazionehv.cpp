@@ -260,11 +260,12 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     m_btnChiudi->setObjectName(u"btnChiudi"_s);
 
     auto *sinistra = new QVBoxLayout;
-    sinistra->addWidget(fraRegistrazione, 1);
+    sinistra->addWidget(fraRegistrazione);
     sinistra->addWidget(fraParametri);
     sinistra->addLayout(calcolo);
     sinistra->addWidget(m_lblEsito);
     sinistra->addWidget(fraSesame);
+    sinistra->addStretch(1);
     // The choices scroll when the screen is too small for them all (a large scale factor).
     auto *pannello = new QWidget(this);
     pannello->setObjectName(u"pnlScelte"_s);
@@ -274,9 +275,10 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     scorri->setObjectName(u"scrScelte"_s);
     scorri->setFrameShape(QFrame::NoFrame);
     scorri->setWidgetResizable(true);
-    scorri->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scorri->setWidget(pannello);
-    scorri->setMinimumWidth(pannello->minimumSizeHint().width() + scorri->verticalScrollBar()->sizeHint().width());
+    // Wide enough for the choices on a usual screen; narrower, and scrolled, on a small one.
+    scorri->setMinimumWidth(std::min(pannello->minimumSizeHint().width() + scorri->verticalScrollBar()->sizeHint().width(),
+                                     fontMetrics().averageCharWidth() * 40));
     auto *colonne = new QHBoxLayout;
     colonne->addWidget(scorri, 0);
     colonne->addWidget(viste, 1);
