@@ -3,7 +3,7 @@
 #include "finestre.h"
 #include "frmprincipale.h"
 #include "hv.h"
-#include "rigacomando.h"
+#include "modo.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,7 +45,9 @@ bool haDesktopGrafico(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    // The H/V processing of recordings needs no display either.
+    // --hv takes several recordings after it, which the modes' shared parser does not allow
+    // yet: it runs on its own, with its own parser; its table in src/cli serves --help and the
+    // manual page.
     if (hv::richiesto(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(Dialoghi::titoloApplicazione());
@@ -57,11 +59,12 @@ int main(int argc, char *argv[])
         return hv::principaleHV(QCoreApplication::arguments(), uscita, errori);
     }
 
-    // The batch verification (and --help, --version) needs no display: it runs before any widget.
-    if (batch::richiesto(argc, argv)) {
+    // The command line's modes (and --help, --version) need no display: they run before any
+    // widget. Anything else, a data file to open included, starts the window.
+    if (cli::richiesto(argc, argv)) {
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(Dialoghi::titoloApplicazione());
-        return batch::principale(QCoreApplication::arguments());
+        return cli::principale(QCoreApplication::arguments());
     }
 
     if (!haDesktopGrafico(argc, argv)) {

@@ -1,6 +1,10 @@
 #include "filesicuro.h"
 
+#include "errorefile.h"
+
 #include <QSaveFile>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -8,7 +12,7 @@ std::optional<QString> scriviFileSicuro(const QString &percorso, const QByteArra
 {
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return erroreFile::motivo(file.error(), errno, percorso, erroreFile::Accesso::Scrittura);
     // commit() alone lets a short write or a failed last flush through (a full disk, a file
     // size limit) and would replace the old file with a truncated one.
     if (file.write(contenuto) != contenuto.size() || !file.flush()) {
@@ -16,6 +20,6 @@ std::optional<QString> scriviFileSicuro(const QString &percorso, const QByteArra
         return u"scrittura interrotta, il file non è stato scritto per intero"_s;
     }
     if (!file.commit())
-        return file.errorString();
+        return erroreFile::motivo(file.error(), errno, percorso, erroreFile::Accesso::Scrittura);
     return std::nullopt;
 }

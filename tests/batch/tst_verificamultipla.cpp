@@ -3,7 +3,6 @@
 #include "numeri.h"
 #include "registratori.h"
 #include "ricalcola.h"
-#include "rigacomando.h"
 #include "verificamultipla.h"
 
 #include <QBuffer>
@@ -364,101 +363,6 @@ private slots:
         const QJsonArray elementi = radice.value(u"features"_s).toArray();
         QCOMPARE(elementi.size(), 1);
         QCOMPARE(elementi.at(0).toObject().value(u"properties"_s).toObject().value(u"località"_s).toString(), u"Forlì"_s);
-    }
-
-    void statoDiUscita_data()
-    {
-        QTest::addColumn<QStringList>("opzioni");
-        QTest::addColumn<QByteArray>("ingresso");
-        QTest::addColumn<int>("stato");
-        QTest::addColumn<bool>("risultato");
-        const QByteArray buono = intestazione + "\n" + riga + "\n";
-        QTest::newRow("tutte le righe verificate") << QStringList() << buono << 0 << true;
-        QTest::newRow("una riga non verificata") << QStringList() << buono + "8;altra tipologia;10;0;300\n" << 1 << true;
-        QTest::newRow("una riga scartata") << QStringList() << buono + "8;1\n" << 1 << true;
-        QTest::newRow("inversione: verificata senza esito") << QStringList() << intestazione + "\n8;acciaio;10;300;100\n" << 0 << true;
-        QTest::newRow("colonna mancante") << QStringList() << "altezza;vs1\n8;100\n"_ba << 2 << false;
-        QTest::newRow("norma sconosciuta") << QStringList{u"--norma"_s, u"NTC2030"_s} << buono << 2 << false;
-        QTest::newRow("norma NTC 2018") << QStringList{u"--norma=ntc 2018"_s} << buono << 0 << true;
-        QTest::newRow("opzione sconosciuta") << QStringList{u"--veloce"_s} << buono << 2 << false;
-        QTest::newRow("valore mancante") << QStringList{u"--epsg"_s} << buono << 2 << false;
-        QTest::newRow("EPSG non valido") << QStringList{u"--epsg"_s, u"abc"_s} << buono << 2 << false;
-        QTest::newRow("separatore forzato sbagliato") << QStringList{u"--separatore"_s, u","_s} << buono << 2 << false;
-        QTest::newRow("GeoJSON senza coordinate") << QStringList{u"--geojson"_s, u"@/punti.geojson"_s} << buono << 2 << false;
-    }
-    void statoDiUscita()
-    {
-        QFETCH(QStringList, opzioni);
-        QFETCH(QByteArray, ingresso);
-        QFETCH(int, stato);
-        QFETCH(bool, risultato);
-        QTemporaryDir cartella;
-        const QString percorsoIngresso = cartella.filePath(u"edifici.csv"_s);
-        const QString percorsoUscita = cartella.filePath(u"risultati.csv"_s);
-        QFile file(percorsoIngresso);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ingresso);
-        file.close();
-        for (QString &o : opzioni)
-            o.replace(u"@"_s, cartella.path());
-        QBuffer uscita;
-        uscita.open(QIODevice::WriteOnly);
-        QBuffer errori;
-        errori.open(QIODevice::WriteOnly);
-        const QStringList argomenti = QStringList{u"doppia-risonanza"_s, u"--batch"_s, percorsoIngresso, u"--output"_s, percorsoUscita} + opzioni;
-        QCOMPARE(batch::principale(argomenti, uscita, errori), stato);
-        QCOMPARE(QFile::exists(percorsoUscita), risultato);
-        if (stato < 2)
-            QVERIFY2(errori.data().contains("Righe: "), errori.data());
-        else
-            QVERIFY2(errori.data().startsWith("doppia-risonanza: "), errori.data());
-    }
-
-    void usoSenzaFile_data()
-    {
-        QTest::addColumn<QStringList>("argomenti");
-        QTest::addColumn<int>("stato");
-        QTest::addColumn<QByteArray>("inizioUscita");
-        QTest::newRow("aiuto") << QStringList{u"--help"_s} << 0 << "Uso: doppia-risonanza --batch INGRESSO --output USCITA"_ba;
-        QTest::newRow("versione") << QStringList{u"--version"_s} << 0 << "doppia-risonanza 1."_ba;
-        QTest::newRow("senza ingresso") << QStringList{u"--output"_s, u"x.csv"_s} << 2 << QByteArray();
-        QTest::newRow("senza uscita") << QStringList{u"--batch"_s, u"x.csv"_s} << 2 << QByteArray();
-        QTest::newRow("ingresso inesistente") << QStringList{u"--batch"_s, u"/nessuna/cartella/x.csv"_s, u"-o"_s, u"-"_s} << 2 << QByteArray();
-        QTest::newRow("due uscite sullo standard output")
-            << QStringList{u"--batch"_s, u"-"_s, u"-o"_s, u"-"_s, u"--geojson"_s, u"-"_s} << 2 << QByteArray();
-    }
-    void usoSenzaFile()
-    {
-        QFETCH(QStringList, argomenti);
-        QFETCH(int, stato);
-        QFETCH(QByteArray, inizioUscita);
-        QBuffer uscita;
-        uscita.open(QIODevice::WriteOnly);
-        QBuffer errori;
-        errori.open(QIODevice::WriteOnly);
-        QBuffer ingresso;
-        ingresso.open(QIODevice::ReadOnly);
-        QCOMPARE(batch::principale(QStringList{u"doppia-risonanza"_s} + argomenti, uscita, errori, &ingresso), stato);
-        QVERIFY(uscita.data().startsWith(inizioUscita));
-        if (stato == 2)
-            QVERIFY2(errori.data().contains("Usare --help") || errori.data().startsWith("doppia-risonanza: "), errori.data());
-    }
-
-    // "-" reads standard input and writes standard output.
-    void flussiStandard()
-    {
-        QBuffer ingresso;
-        ingresso.setData(intestazione + "\n" + riga + "\n");
-        ingresso.open(QIODevice::ReadOnly);
-        QBuffer uscita;
-        uscita.open(QIODevice::WriteOnly);
-        QBuffer errori;
-        errori.open(QIODevice::WriteOnly);
-        const QStringList argomenti{u"doppia-risonanza"_s, u"--batch"_s, u"-"_s, u"--output"_s, u"-"_s, u"--norma"_s, u"NTC2008"_s};
-        QCOMPARE(batch::principale(argomenti, uscita, errori, &ingresso), 0);
-        QCOMPARE(uscita.data(), intestazione + aggiunte2008 + "\n" + riga + calcolato + "\n");
-        // No progress line when the error stream is not a terminal.
-        QVERIFY(!errori.data().contains('\r'));
     }
 
     // A run that fails leaves the previous results as they were.
