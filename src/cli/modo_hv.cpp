@@ -19,7 +19,7 @@ const cli::Modo &modoHV()
 {
     static const cli::Modo modo{
         u"--hv"_s,
-        u"--hv REGISTRAZIONE [...] --output FILE.hv|CARTELLA [opzioni]"_s,
+        u"--hv REGISTRAZIONE [...] --output FILE|CARTELLA [opzioni]"_s,
         u"calcola la curva H/V di registrazioni di rumore ambientale a tre componenti e la scrive nel formato "
         u".hv di Geopsy o in CSV"_s,
         {

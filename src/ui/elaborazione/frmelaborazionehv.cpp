@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QLocale>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -45,6 +47,21 @@ QLineEdit *campo(QWidget *genitore, const QString &nome)
     c->setObjectName(nome);
     c->setMaximumWidth(c->fontMetrics().averageCharWidth() * 10);
     return c;
+}
+
+// A double as typed, in the user's locale or with a point: the command line reads the same
+// text to the same double, so that the window and --hv give the same curve (single precision
+// would move fMin or α, and a flat peak's f0 with them).
+std::optional<double> leggiDoppio(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    bool ok = false;
+    double v = QLocale().toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 QString mostra(double v)
@@ -271,14 +288,11 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     pannello->setObjectName(u"pnlScelte"_s);
     pannello->setLayout(sinistra);
     sinistra->setContentsMargins(0, 0, 0, 0);
-    auto *scorri = new QScrollArea(this);
+    auto *scorri = m_scorri = new QScrollArea(this);
     scorri->setObjectName(u"scrScelte"_s);
     scorri->setFrameShape(QFrame::NoFrame);
     scorri->setWidgetResizable(true);
     scorri->setWidget(pannello);
-    // Wide enough for the choices on a usual screen; narrower, and scrolled, on a small one.
-    scorri->setMinimumWidth(std::min(pannello->minimumSizeHint().width() + scorri->verticalScrollBar()->sizeHint().width(),
-                                     fontMetrics().averageCharWidth() * 40));
     auto *colonne = new QHBoxLayout;
     colonne->addWidget(scorri, 0);
     colonne->addWidget(viste, 1);
@@ -353,8 +367,8 @@ std::optional<ParametriHV> FrmElaborazioneHV::parametri(QString *errore) const
 {
     ParametriHV p;
     const auto numero = [&](QLineEdit *c, const QString &nome, double &campo, bool zero) {
-        const auto v = numeri::leggi(c->text().trimmed());
-        if (!v || !std::isfinite(*v) || *v < 0.0f || (!zero && *v == 0.0f)) {
+        const auto v = leggiDoppio(c->text());
+        if (!v || *v < 0.0 || (!zero && *v == 0.0)) {
             if (errore)
                 *errore = u"«%1»: serve un numero %2."_s.arg(nome, zero ? u"non negativo"_s : u"positivo"_s);
             return false;
@@ -377,7 +391,7 @@ std::optional<ParametriHV> FrmElaborazioneHV::parametri(QString *errore) const
     }
     p.orizzontale = static_cast<Orizzontale>(m_cmbOrizzontale->currentIndex());
     if (p.orizzontale == Orizzontale::Azimut) {
-        const auto v = numeri::leggi(m_txtAzimut->text().trimmed());
+        const auto v = leggiDoppio(m_txtAzimut->text());
         if (!v) {
             if (errore)
                 *errore = u"«Azimut»: serve un numero di gradi."_s;
@@ -442,7 +456,7 @@ void FrmElaborazioneHV::ispeziona()
     m_lblFile->setToolTip(QDir::toNativeSeparators(m_file.join(u'\n')));
     if (!m_file.isEmpty()) {
         OpzioniLettura o;
-        o.frequenza = numeri::leggi(m_txtCampionamento->text().trimmed()).value_or(0.0f);
+        o.frequenza = leggiDoppio(m_txtCampionamento->text()).value_or(0.0);
         const IspezioneRegistrazione ispezione = ispezionaRegistrazione(m_file, o);
         if (!ispezione.errore.isEmpty())
             m_lblEsito->setText(ispezione.errore);
@@ -504,7 +518,7 @@ void FrmElaborazioneHV::btnCalcola_Click()
         return;
     }
     OpzioniLettura o;
-    o.frequenza = numeri::leggi(m_txtCampionamento->text().trimmed()).value_or(0.0f);
+    o.frequenza = leggiDoppio(m_txtCampionamento->text()).value_or(0.0);
     // The mapping the combos show, when it names one channel for each component.
     std::map<int, Componente> assegnazione;
     std::array<int, 3> quanti{};
@@ -753,6 +767,10 @@ void FrmElaborazioneHV::showEvent(QShowEvent *evento)
     QWidget::showEvent(evento);
     if (!m_centrata) {
         m_centrata = true;
+        // The choices whole on a usual screen; on a small one (a large scale factor) at most
+        // half of it, scrolled.
+        const int intere = m_scorri->widget()->minimumSizeHint().width() + m_scorri->verticalScrollBar()->sizeHint().width();
+        m_scorri->setMinimumWidth(screen() ? std::min(intere, screen()->availableGeometry().width() / 2) : intere);
         ::centraSulloSchermo(this);
     }
 }

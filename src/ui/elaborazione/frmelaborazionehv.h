@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QTableWidget;
 class QThread;
@@ -100,6 +101,7 @@ private:
     QLabel *m_lblFile = nullptr;
     QLineEdit *m_txtCampionamento = nullptr;
     QTableWidget *m_tblCanali = nullptr;
+    QScrollArea *m_scorri = nullptr;
 
     QLineEdit *m_txtFinestra = nullptr;
     QLineEdit *m_txtSovrapposizione = nullptr;

@@ -3,13 +3,16 @@
 #include "finestre.h"
 #include "frmelaborazionehv.h"
 #include "frmmisure.h"
+#include "hv.h"
 #include "lettorihv.h"
 #include "numeri.h"
 #include "registrazioneprova.h"
 #include "vistacurvahv.h"
 #include "vistatracce.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +105,7 @@ private slots:
     void esporta();
     void canaliMalAssegnati();
     void parametriRicordati();
+    void comeLaRigaDiComando();
 
 private:
     QTemporaryDir m_cartella;
@@ -328,6 +332,45 @@ void TstFrmElaborazioneHV::parametriRicordati()
     QVERIFY(letti->antitrigger);
     QCOMPARE(letti->staLtaMax, 3.5);
     QCOMPARE(p.c<QLineEdit>(u"txtStaLtaMax"_s)->text(), u"3,5"_s);
+}
+
+// The window and --hv read the same choices to the same numbers and write the same file.
+void TstFrmElaborazioneHV::comeLaRigaDiComando()
+{
+    Prova p;
+    p.apri();
+    p.aggiungi(m_registrazione);
+    const QList<std::pair<QString, QString>> campi = {
+        {u"txtFinestra"_s, u"20"_s}, {u"txtSovrapposizione"_s, u"10"_s}, {u"txtTukey"_s, u"0,1"_s},
+        {u"txtBanda"_s, u"40"_s},    {u"txtFMin"_s, u"0,3"_s},           {u"txtFMax"_s, u"40"_s},
+        {u"txtPunti"_s, u"2048"_s},  {u"txtPiccoMin"_s, u"0,5"_s},       {u"txtPiccoMax"_s, u"20"_s},
+        {u"txtSta"_s, u"0,7"_s},     {u"txtLta"_s, u"30"_s},             {u"txtStaLtaMin"_s, u"0,2"_s},
+        {u"txtStaLtaMax"_s, u"2,5"_s},
+    };
+    for (const auto &[campo, testo] : campi)
+        p.scrivi(campo, testo);
+    p.c<QComboBox>(u"cmbOrizzontale"_s)->setCurrentIndex(0);
+    p.c<QCheckBox>(u"chkAntitrigger"_s)->setChecked(true);
+    p.c<QCheckBox>(u"chkRifiuto"_s)->setChecked(false);
+    QVERIFY(p.calcola());
+    QTemporaryDir uscite;
+    const QString finestra = uscite.filePath(u"finestra.hv"_s);
+    p.dialoghi.prossimoFile(finestra, u"Curva H/V Geopsy (*.hv)"_s);
+    QTest::mouseClick(p.c<QPushButton>(u"btnEsporta"_s), Qt::LeftButton);
+
+    const QString riga = uscite.filePath(u"riga.hv"_s);
+    QBuffer uscita, errori;
+    uscita.open(QIODevice::WriteOnly);
+    errori.open(QIODevice::WriteOnly);
+    const int stato = hv::principaleHV({u"doppia-risonanza"_s, u"--hv"_s, m_registrazione, u"--output"_s, riga, u"--finestra"_s,
+                                        u"20"_s, u"--sovrapposizione"_s, u"10"_s, u"--antitrigger"_s, u"0.7,30,0.2,2.5"_s},
+                                       uscita, errori);
+    QVERIFY2(stato == 0, errori.data().constData());
+    QFile a(finestra), b(riga);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray testoFinestra = a.readAll();
+    QVERIFY(!testoFinestra.isEmpty());
+    QCOMPARE(testoFinestra, b.readAll());
 }
 
 QTEST_MAIN(TstFrmElaborazioneHV)
