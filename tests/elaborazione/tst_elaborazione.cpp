@@ -10,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -87,6 +88,7 @@ private slots:
     void errori_data();
     void errori();
     void avanzamentoEAnnullamento();
+    void inParallelo();
     void chiaviParametri_data();
     void chiaviParametri();
     void chiaviNonValide_data();
@@ -545,6 +547,26 @@ void TstElaborazione::avanzamentoEAnnullamento()
     QVERIFY(fermato.annullato);
     QVERIFY(!fermato.ok());
     QVERIFY(passi.last() < 100);
+}
+
+void TstElaborazione::inParallelo()
+{
+    // Two front ends at once, at two window lengths, so that plans and smoothing weights are
+    // made and replaced while the other thread uses its own: the results must be those of a
+    // run alone.
+    const Registrazione reg = sintetica(100.0, 15 * 60.0, 3.0, 9);
+    ParametriHV lunga, corta;
+    corta.lunghezzaFinestra = 40.0;
+    const RisultatoHV soloLunga = elaboraHV(reg, lunga);
+    const RisultatoHV soloCorta = elaboraHV(reg, corta);
+    for (int giro = 0; giro < 3; ++giro) {
+        RisultatoHV a, b;
+        std::thread t([&] { a = elaboraHV(reg, lunga); });
+        b = elaboraHV(reg, corta);
+        t.join();
+        QCOMPARE(a.curveFinestre, soloLunga.curveFinestre);
+        QCOMPARE(b.curveFinestre, soloCorta.curveFinestre);
+    }
 }
 
 void TstElaborazione::chiaviParametri_data()
