@@ -110,6 +110,8 @@ QList<VoceLegenda> vociLegenda(const DatiHV &dati)
         voci.append({u"curva H/V media"_s, coloriHV::curva, false});
         if (dati.curva->haSigma())
             voci.append({u"± σ"_s, coloriHV::bandaCurva, true});
+        if (!dati.curveFinestre.isEmpty())
+            voci.append({u"finestre"_s, coloriHV::finestre, false});
     }
     if (dati.f0) {
         voci.append({u"f0"_s, coloriHV::f0, false});
@@ -229,6 +231,16 @@ ScalaHV scalaCurvaHV(const QRectF &target, const DatiHV &dati, const StileGrafic
         const CurvaHV &c = *dati.curva;
         for (qsizetype i = 0; i < c.size(); ++i)
             massimo = std::max(massimo, c.media.at(i) * sigmaIn(c, i));
+        // The windows' curves count up to twice that, so that one wild window cannot flatten
+        // the mean.
+        double finestre = 0.0;
+        for (const QList<double> &f : dati.curveFinestre) {
+            for (qsizetype i = 0; i < std::min(f.size(), c.size()); ++i) {
+                if (std::isfinite(f.at(i)))
+                    finestre = std::max(finestre, f.at(i));
+            }
+        }
+        massimo = std::max(massimo, std::min(finestre, 2.0 * massimo));
         if (massimo > 0.0 && std::isfinite(massimo)) {
             const double passo = passoAmpiezze(massimo * 1.05);
             s.aMax = std::ceil(massimo * 1.05 / passo) * passo;
@@ -320,6 +332,16 @@ void disegnaCurvaHV(QPainter &p, const QRectF &target, const DatiHV &dati, const
             p.setBrush(coloriHV::bandaCurva);
             p.drawPolygon(banda);
             p.setBrush(Qt::NoBrush);
+        }
+    }
+
+    // The windows' curves, under the mean.
+    if (dati.curva && s.ampiezze && !dati.curveFinestre.isEmpty()) {
+        const CurvaHV &c = *dati.curva;
+        p.setPen(QPen(coloriHV::finestre, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (const QList<double> &f : dati.curveFinestre) {
+            if (f.size() == c.size())
+                p.drawPolyline(tracciato(c, s, [&](qsizetype i) { return s.y(f.at(i)); }));
         }
     }
 

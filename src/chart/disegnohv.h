@@ -27,12 +27,15 @@ struct DatiHV
     std::optional<double> f0;      // Hz
     std::optional<double> sigmaF;  // Hz
     QList<FrequenzaEdificio> edificio;
+    // Each kept window's own curve at the mean curve's frequencies, drawn thin and light under it.
+    QList<QList<double>> curveFinestre;
 };
 
 // The view's own colours, the same on every surface.
 namespace coloriHV {
 inline const QColor curva(0, 70, 160);
 inline const QColor bandaCurva(0, 70, 160, 50);     // mean ± σ
+inline const QColor finestre(110, 110, 110, 70);     // the windows' own curves
 inline const QColor f0(200, 0, 0);
 inline const QColor bandaF0(200, 0, 0, 45);          // f0 ± σf
 inline const QColor edificio(0, 120, 0);

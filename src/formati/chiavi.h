@@ -25,6 +25,26 @@
     X(finestre, "finestre", int)                      \
     X(durataFinestra, "durata_finestra", float)       \
     X(fileCurva, "file_curva", QString)               \
+    X(fileRegistrazione, "file_registrazione", QString) \
+    /* The processing of a recording, as its parameters name themselves (checked there). */ \
+    X(hvFinestra, "hv_finestra", QString) \
+    X(hvSovrapposizione, "hv_sovrapposizione", QString) \
+    X(hvAntitrigger, "hv_antitrigger", QString) \
+    X(hvSta, "hv_sta", QString) \
+    X(hvLta, "hv_lta", QString) \
+    X(hvStaltaMin, "hv_stalta_min", QString) \
+    X(hvStaltaMax, "hv_stalta_max", QString) \
+    X(hvTukey, "hv_tukey", QString) \
+    X(hvOrizzontale, "hv_orizzontale", QString) \
+    X(hvAzimut, "hv_azimut", QString) \
+    X(hvBanda, "hv_banda", QString) \
+    X(hvFmin, "hv_fmin", QString) \
+    X(hvFmax, "hv_fmax", QString) \
+    X(hvPunti, "hv_punti", QString) \
+    X(hvPiccoMin, "hv_picco_min", QString) \
+    X(hvPiccoMax, "hv_picco_max", QString) \
+    X(hvRifiuto, "hv_rifiuto", QString) \
+    X(hvRifiutoN, "hv_rifiuto_n", QString) \
     X(f1Longitudinale, "f1_longitudinale", float)     \
     X(f1Trasversale, "f1_trasversale", float)         \
     /* The project, for the PDF report. */            \

@@ -2,7 +2,10 @@
 
 #include "norma.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // What the program remembers between runs, in one place: the rule set and the technician's
 // name. Stored with QSettings under the program's organisation and application names.
@@ -13,5 +16,10 @@ void impostaNorma(Norma n);
 
 QString tecnico();
 void impostaTecnico(const QString &nome);
+
+// The last choices of the H/V processing of a recording, as their key=value list; empty on the
+// first start.
+QList<std::pair<QString, QString>> parametriHV();
+void impostaParametriHV(const QList<std::pair<QString, QString>> &chiavi);
 
 } // namespace preferenze

@@ -2,9 +2,11 @@
 
 #include "curvahv.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // The measured values of one project, as the "Misure sperimentali" window holds them and the
 // data file stores them. Every value is optional: nothing set means no measurement.
@@ -24,6 +26,11 @@ struct Misure
     float fMaxPicco = 20.0f;
 
     std::optional<CurvaHV> curva; // the loaded curve; not stored in the data file
+
+    // A curve computed from a raw recording: its file(s), joined by commas as on the command
+    // line (then `fileCurva` is empty), and the processing's key=value list (ParametriHV).
+    QString fileRegistrazione;
+    QList<std::pair<QString, QString>> parametriHV;
 
     // Whether any value was measured or typed: a project without measurements stays as before.
     bool presenti() const

@@ -22,8 +22,25 @@ void perOgniCampo(F &&f)
     f(k::finestre, &Misure::nw);
     f(k::durataFinestra, &Misure::lw);
     f(k::fileCurva, &Misure::fileCurva);
+    f(k::fileRegistrazione, &Misure::fileRegistrazione);
     f(k::f1Longitudinale, &Misure::fLongitudinale);
     f(k::f1Trasversale, &Misure::fTrasversale);
+}
+
+// The processing's keys ("hv.stalta.min") as data-file keys ("hv_stalta_min") and back.
+QString chiaveDatiHV(const QString &chiave)
+{
+    return QString(chiave).replace(u'.', u'_');
+}
+
+bool chiaveHV(const QString &chiave)
+{
+    return chiave.startsWith(u"hv_"_s);
+}
+
+QString chiaveParametroHV(const QString &chiave)
+{
+    return QString(chiave).replace(u'_', u'.');
 }
 
 } // namespace
@@ -42,6 +59,10 @@ QList<filedati::Voce> voci(const Misure &m)
             elenco.append(filedati::voce(chiave, *valore));
         }
     });
+    if (!m.fileRegistrazione.isEmpty()) {
+        for (const auto &[chiave, valore] : m.parametriHV)
+            elenco.append({chiaveDatiHV(chiave), filedati::scriviTesto(valore)});
+    }
     return elenco;
 }
 
@@ -54,6 +75,18 @@ Apertura daVoci(const QList<filedati::Voce> &voci)
             if (auto valore = filedati::valore(chiave, v))
                 m.*membro = std::move(*valore);
         });
+        if (chiaveHV(v.chiave))
+            m.parametriHV.append({chiaveParametroHV(v.chiave), filedati::leggiTesto(v.valore)});
+    }
+    if (!m.fileRegistrazione.isEmpty()) {
+        // The recording is not copied: the stored values serve; one gone is reported.
+        for (const QString &file : m.fileRegistrazione.split(u',', Qt::SkipEmptyParts)) {
+            if (!QFileInfo::exists(file)) {
+                a.avviso = u"Il file della registrazione «%1» non si trova più dove era: restano validi i valori salvati."_s.arg(
+                    QDir::toNativeSeparators(file));
+                break;
+            }
+        }
     }
     if (!m.fileCurva.isEmpty()) {
         if (!QFileInfo::exists(m.fileCurva)) {
@@ -98,6 +131,8 @@ MisureSperimentali perVerifica(const Misure &m, const std::optional<VerificaSesa
     MisureSperimentali v;
     if (!m.fileCurva.isEmpty())
         v.fileCurva = QFileInfo(m.fileCurva).fileName();
+    else if (!m.fileRegistrazione.isEmpty())
+        v.fileCurva = QFileInfo(m.fileRegistrazione.section(u',', 0, 0)).fileName();
     v.f0 = m.f0;
     v.sigmaF0 = m.sigmaF;
     v.A0 = m.A0;

@@ -3,6 +3,8 @@
 #include "ambiente.h"
 #include "dialoghi.h"
 #include "finestre.h"
+#include "frmelaborazionehv.h"
+#include "hv.h"
 #include "lettorihv.h"
 #include "misurefile.h"
 #include "numeri.h"
@@ -114,6 +116,8 @@ FrmMisure::FrmMisure(Ambiente &ambiente, QWidget *parent)
     fraTerreno->setObjectName(u"fraTerreno"_s);
     m_btnImporta = new QPushButton(u"Importa curva H/V…"_s, fraTerreno);
     m_btnImporta->setObjectName(u"btnImporta"_s);
+    m_btnElabora = new QPushButton(u"Elabora registrazione…"_s, fraTerreno);
+    m_btnElabora->setObjectName(u"btnElabora"_s);
     m_lblFile = etichetta(fraTerreno, u"lblFile"_s);
     m_lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_lblFinestre = etichetta(fraTerreno, u"lblFinestre"_s);
@@ -132,6 +136,7 @@ FrmMisure::FrmMisure(Ambiente &ambiente, QWidget *parent)
 
     auto *riga1 = new QHBoxLayout;
     riga1->addWidget(m_btnImporta);
+    riga1->addWidget(m_btnElabora);
     riga1->addWidget(m_lblFile, 1);
     auto *riga2 = new QHBoxLayout;
     riga2->addWidget(m_lblFinestre);
@@ -235,6 +240,7 @@ FrmMisure::FrmMisure(Ambiente &ambiente, QWidget *parent)
     tutto->addLayout(fondo);
 
     connect(m_btnImporta, &QPushButton::clicked, this, &FrmMisure::btnImporta_Click);
+    connect(m_btnElabora, &QPushButton::clicked, this, &FrmMisure::btnElabora_Click);
     connect(m_btnChiudi, &QPushButton::clicked, this, &QWidget::close);
     connect(m_chkManuale, &QCheckBox::toggled, this, [this](bool manuale) {
         if (m_carica)
@@ -294,6 +300,8 @@ void FrmMisure::btnImporta_Click()
     dialoghi.ricordaFile(risposta.percorso, richiesta.categoria);
     m_curva = lettura.curva;
     m_fileCurva = risposta.percorso;
+    m_fileRegistrazione.clear();
+    m_parametriHV.clear();
     m_salvate = Misure();
     m_origine = Origine::Curva;
     m_carica = true;
@@ -305,16 +313,44 @@ void FrmMisure::btnImporta_Click()
     aggiorna(true);
 }
 
+void FrmMisure::btnElabora_Click()
+{
+    mostraFinestra(m_elaborazione, m_ambiente.finestre, [this] {
+        auto *finestra = new FrmElaborazioneHV(m_ambiente, hv::fileDi(m_fileRegistrazione), m_parametriHV);
+        connect(finestra, &FrmElaborazioneHV::curvaScelta, this, &FrmMisure::usaRegistrazione);
+        return finestra;
+    });
+}
+
+void FrmMisure::usaRegistrazione(const CurvaHV &curva, const QString &registrazione,
+                                 const QList<std::pair<QString, QString>> &parametri)
+{
+    m_curva = curva;
+    m_fileCurva.clear();
+    m_fileRegistrazione = registrazione;
+    m_parametriHV = parametri;
+    m_salvate = Misure();
+    m_origine = Origine::Curva;
+    m_carica = true;
+    m_chkManuale->setChecked(false);
+    if (curva.lunghezzaFinestra)
+        m_txtLw->setText(numeri::mostra(*curva.lunghezzaFinestra));
+    m_carica = false;
+    aggiorna(true);
+}
+
 void FrmMisure::setMisure(const Misure &misure)
 {
     m_carica = true;
     m_curva = misure.curva;
     m_fileCurva = misure.fileCurva;
+    m_fileRegistrazione = misure.fileRegistrazione;
+    m_parametriHV = misure.parametriHV;
     m_salvate = misure;
     m_salvate.curva.reset();
     if (m_curva)
         m_origine = Origine::Curva;
-    else if (!misure.fileCurva.isEmpty() && misure.f0)
+    else if ((!misure.fileCurva.isEmpty() || !misure.fileRegistrazione.isEmpty()) && misure.f0)
         m_origine = Origine::Salvata;
     else if (misure.f0)
         m_origine = Origine::Manuale;
@@ -352,6 +388,8 @@ void FrmMisure::aggiorna(bool annuncia)
     case Origine::Curva: {
         const CurvaHV &c = *m_curva;
         m.fileCurva = m_fileCurva;
+        m.fileRegistrazione = m_fileRegistrazione;
+        m.parametriHV = m_parametriHV;
         m.curva = m_curva;
         m.nw = c.finestre;
         m.sigmaF = comeSingola(c.sigmaF0);
@@ -366,6 +404,8 @@ void FrmMisure::aggiorna(bool annuncia)
     }
     case Origine::Salvata:
         m.fileCurva = m_salvate.fileCurva;
+        m.fileRegistrazione = m_salvate.fileRegistrazione;
+        m.parametriHV = m_salvate.parametriHV;
         m.f0 = m_salvate.f0;
         m.sigmaF = m_salvate.sigmaF;
         m.A0 = m_salvate.A0;
@@ -405,12 +445,26 @@ void FrmMisure::mostraTerreno()
     }
 
     const QString nomeFile = QFileInfo(m_fileCurva).fileName();
+    QStringList registrazione;
+    bool registrazionePresente = true;
+    for (const QString &f : hv::fileDi(m_fileRegistrazione)) {
+        registrazione.append(QFileInfo(f).fileName());
+        registrazionePresente = registrazionePresente && QFileInfo::exists(f);
+    }
     switch (m_origine) {
     case Origine::Curva:
-        m_lblFile->setText(u"File: %1"_s.arg(nomeFile));
+        if (!registrazione.isEmpty())
+            m_lblFile->setText(u"Registrazione: %1"_s.arg(registrazione.join(u", "_s)));
+        else
+            m_lblFile->setText(u"File: %1"_s.arg(nomeFile));
         break;
     case Origine::Salvata:
-        m_lblFile->setText(u"File: %1 (non trovato: valori salvati)"_s.arg(nomeFile));
+        if (registrazione.isEmpty())
+            m_lblFile->setText(u"File: %1 (non trovato: valori salvati)"_s.arg(nomeFile));
+        else if (registrazionePresente)
+            m_lblFile->setText(u"Registrazione: %1 (valori salvati)"_s.arg(registrazione.join(u", "_s)));
+        else
+            m_lblFile->setText(u"Registrazione: %1 (non trovata: valori salvati)"_s.arg(registrazione.join(u", "_s)));
         break;
     case Origine::Manuale:
         m_lblFile->setText(u"Valori inseriti a mano"_s);
@@ -419,7 +473,8 @@ void FrmMisure::mostraTerreno()
         m_lblFile->setText(u"Nessuna curva importata"_s);
         break;
     }
-    m_lblFile->setToolTip(m_fileCurva.isEmpty() ? QString() : QDir::toNativeSeparators(m_fileCurva));
+    const QString percorso = m_fileRegistrazione.isEmpty() ? m_fileCurva : m_fileRegistrazione;
+    m_lblFile->setToolTip(percorso.isEmpty() ? QString() : QDir::toNativeSeparators(percorso));
     m_lblFinestre->setText(u"Finestre (nw): %1"_s.arg(m.nw ? numeri::mostraIntero(*m.nw) : trattino));
     if (!m.f0)
         m_lblF0->setText(u"f0: %1"_s.arg(trattino));

@@ -3,11 +3,13 @@
 #include "misure.h"
 #include "sesame.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
 struct Ambiente;
+class FrmElaborazioneHV;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +42,11 @@ signals:
 
 public slots:
     void btnImporta_Click();
+    // "Elabora registrazione…": the H/V window, starting from the recording already in use.
+    void btnElabora_Click();
+    // The curve of a processed recording, taken as an imported file's.
+    void usaRegistrazione(const CurvaHV &curva, const QString &registrazione,
+                          const QList<std::pair<QString, QString>> &parametri);
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -57,6 +64,9 @@ private:
     Origine m_origine = Origine::Nessuna;
     std::optional<CurvaHV> m_curva;
     QString m_fileCurva;
+    QString m_fileRegistrazione; // the curve was computed from this recording
+    QList<std::pair<QString, QString>> m_parametriHV;
+    QPointer<FrmElaborazioneHV> m_elaborazione;
     Misure m_salvate; // the stored values of a curve file that is no longer there
     Misure m_misure;
     std::optional<VerificaSesame> m_verifica;
@@ -64,6 +74,7 @@ private:
     bool m_centrata = false;
 
     QPushButton *m_btnImporta = nullptr;
+    QPushButton *m_btnElabora = nullptr;
     QLabel *m_lblFile = nullptr;
     QLabel *m_lblFinestre = nullptr;
     QLabel *m_lblF0 = nullptr;

@@ -1,0 +1,776 @@
+#include "frmelaborazionehv.h"
+
+#include "ambiente.h"
+#include "dialoghi.h"
+#include "finestre.h"
+#include "hv.h"
+#include "lettoriregistrazioni.h"
+#include "numeri.h"
+#include "preferenze.h"
+#include "vistacurvahv.h"
+#include "vistatracce.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QLocale>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString trattino = u"\u2014"_s;
+
+QLineEdit *campo(QWidget *genitore, const QString &nome)
+{
+    auto *c = new QLineEdit(genitore);
+    c->setObjectName(nome);
+    c->setMaximumWidth(c->fontMetrics().averageCharWidth() * 10);
+    return c;
+}
+
+// A double as typed, in the user's locale or with a point: the command line reads the same
+// text to the same double, so that the window and --hv give the same curve (single precision
+// would move fMin or α, and a flat peak's f0 with them).
+std::optional<double> leggiDoppio(const QString &testo)
+{
+    const QString t = testo.trimmed();
+    bool ok = false;
+    double v = QLocale().toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString mostra(double v)
+{
+    return numeri::mostra(v);
+}
+
+QString breve(double v)
+{
+    return std::isfinite(v) ? numeri::mostraBreve(v) : trattino;
+}
+
+const char *const righeSesame[] = {"affidabilità i", "affidabilità ii", "affidabilità iii", "chiarezza i",
+                                   "chiarezza ii", "chiarezza iii", "chiarezza iv", "chiarezza v", "chiarezza vi"};
+
+QString esitoTesto(EsitoCriterio esito)
+{
+    switch (esito) {
+    case EsitoCriterio::Soddisfatto: return u"sì"_s;
+    case EsitoCriterio::NonSoddisfatto: return u"no"_s;
+    case EsitoCriterio::NonValutabile: break;
+    }
+    return u"n.d."_s;
+}
+
+QString durata(double secondi)
+{
+    const qint64 s = std::llround(secondi);
+    if (s >= 3600)
+        return u"%1 h %2 min %3 s"_s.arg(s / 3600).arg(s / 60 % 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
+    return u"%1 min %2 s"_s.arg(s / 60).arg(s % 60, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file,
+                                     const QList<std::pair<QString, QString>> &parametri, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_ambiente(ambiente)
+{
+    setObjectName(u"frmElaborazioneHV"_s);
+    setWindowTitle(u"Elaborazione H/V"_s);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // The recording.
+    auto *fraRegistrazione = new QGroupBox(u"Registrazione"_s, this);
+    fraRegistrazione->setObjectName(u"fraRegistrazione"_s);
+    m_btnAggiungi = new QPushButton(u"Aggiungi file…"_s, fraRegistrazione);
+    m_btnAggiungi->setObjectName(u"btnAggiungi"_s);
+    m_btnAggiungi->setToolTip(u"Un file con le tre componenti, o un file per componente"_s);
+    m_btnSvuota = new QPushButton(u"Svuota"_s, fraRegistrazione);
+    m_btnSvuota->setObjectName(u"btnSvuota"_s);
+    m_lblFile = new QLabel(fraRegistrazione);
+    m_lblFile->setObjectName(u"lblFile"_s);
+    m_lblFile->setWordWrap(true);
+    m_lblFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_txtCampionamento = campo(fraRegistrazione, u"txtCampionamento"_s);
+    m_txtCampionamento->setToolTip(u"Solo per i file di testo semplice, che non la indicano"_s);
+    m_tblCanali = new QTableWidget(0, 5, fraRegistrazione);
+    m_tblCanali->setObjectName(u"tblCanali"_s);
+    m_tblCanali->setHorizontalHeaderLabels({u"Canale"_s, u"Campioni/s"_s, u"Inizio (UTC)"_s, u"Durata"_s, u"Componente"_s});
+    m_tblCanali->verticalHeader()->hide();
+    m_tblCanali->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tblCanali->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tblCanali->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tblCanali->horizontalHeader()->setStretchLastSection(true);
+    m_tblCanali->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *pulsantiFile = new QHBoxLayout;
+    pulsantiFile->addWidget(m_btnAggiungi);
+    pulsantiFile->addWidget(m_btnSvuota);
+    pulsantiFile->addStretch(1);
+    auto *campionamento = new QHBoxLayout;
+    auto *lblCampionamento = new QLabel(u"Campioni/s (file di testo)"_s, fraRegistrazione);
+    lblCampionamento->setBuddy(m_txtCampionamento);
+    campionamento->addWidget(lblCampionamento);
+    campionamento->addWidget(m_txtCampionamento);
+    campionamento->addStretch(1);
+    auto *registrazione = new QVBoxLayout(fraRegistrazione);
+    registrazione->addLayout(pulsantiFile);
+    registrazione->addWidget(m_lblFile);
+    registrazione->addLayout(campionamento);
+    registrazione->addWidget(m_tblCanali);
+
+    // The processing's choices.
+    auto *fraParametri = new QGroupBox(u"Parametri"_s, this);
+    fraParametri->setObjectName(u"fraParametri"_s);
+    m_txtFinestra = campo(fraParametri, u"txtFinestra"_s);
+    m_txtSovrapposizione = campo(fraParametri, u"txtSovrapposizione"_s);
+    m_txtTukey = campo(fraParametri, u"txtTukey"_s);
+    m_txtBanda = campo(fraParametri, u"txtBanda"_s);
+    m_txtFMin = campo(fraParametri, u"txtFMin"_s);
+    m_txtFMax = campo(fraParametri, u"txtFMax"_s);
+    m_txtPunti = campo(fraParametri, u"txtPunti"_s);
+    m_txtPiccoMin = campo(fraParametri, u"txtPiccoMin"_s);
+    m_txtPiccoMax = campo(fraParametri, u"txtPiccoMax"_s);
+    m_cmbOrizzontale = new QComboBox(fraParametri);
+    m_cmbOrizzontale->setObjectName(u"cmbOrizzontale"_s);
+    m_cmbOrizzontale->addItems({u"media quadratica"_s, u"media geometrica"_s, u"azimut"_s});
+    m_txtAzimut = campo(fraParametri, u"txtAzimut"_s);
+    m_chkAntitrigger = new QCheckBox(u"Anti-trigger STA/LTA"_s, fraParametri);
+    m_chkAntitrigger->setObjectName(u"chkAntitrigger"_s);
+    m_txtSta = campo(fraParametri, u"txtSta"_s);
+    m_txtLta = campo(fraParametri, u"txtLta"_s);
+    m_txtStaLtaMin = campo(fraParametri, u"txtStaLtaMin"_s);
+    m_txtStaLtaMax = campo(fraParametri, u"txtStaLtaMax"_s);
+    m_chkRifiuto = new QCheckBox(u"Rifiuto in frequenza"_s, fraParametri);
+    m_chkRifiuto->setObjectName(u"chkRifiuto"_s);
+    m_txtRifiutoN = campo(fraParametri, u"txtRifiutoN"_s);
+
+    auto *griglia = new QGridLayout(fraParametri);
+    int riga = 0;
+    const auto coppia = [&](const QString &a, QWidget *ca, const QString &b, QWidget *cb) {
+        auto *la = new QLabel(a, fraParametri);
+        la->setBuddy(ca);
+        griglia->addWidget(la, riga, 0);
+        griglia->addWidget(ca, riga, 1);
+        if (cb) {
+            auto *lb = new QLabel(b, fraParametri);
+            lb->setBuddy(cb);
+            griglia->addWidget(lb, riga, 2);
+            griglia->addWidget(cb, riga, 3);
+        }
+        ++riga;
+    };
+    coppia(u"Finestra (s)"_s, m_txtFinestra, u"Sovrapposizione (%)"_s, m_txtSovrapposizione);
+    coppia(u"Tukey α"_s, m_txtTukey, u"Konno-Ohmachi b"_s, m_txtBanda);
+    coppia(u"Curva da (Hz)"_s, m_txtFMin, u"a (Hz)"_s, m_txtFMax);
+    coppia(u"Punti"_s, m_txtPunti, QString(), nullptr);
+    coppia(u"Picco da (Hz)"_s, m_txtPiccoMin, u"a (Hz)"_s, m_txtPiccoMax);
+    coppia(u"Orizzontale"_s, m_cmbOrizzontale, u"Azimut (°)"_s, m_txtAzimut);
+    griglia->addWidget(m_chkAntitrigger, riga++, 0, 1, 4);
+    coppia(u"STA (s)"_s, m_txtSta, u"LTA (s)"_s, m_txtLta);
+    coppia(u"STA/LTA min"_s, m_txtStaLtaMin, u"max"_s, m_txtStaLtaMax);
+    griglia->addWidget(m_chkRifiuto, riga, 0, 1, 2);
+    auto *lblN = new QLabel(u"n (σ)"_s, fraParametri);
+    lblN->setBuddy(m_txtRifiutoN);
+    griglia->addWidget(lblN, riga, 2);
+    griglia->addWidget(m_txtRifiutoN, riga, 3);
+    griglia->setColumnStretch(4, 1);
+
+    m_btnCalcola = new QPushButton(u"Calcola"_s, this);
+    m_btnCalcola->setObjectName(u"btnCalcola"_s);
+    m_btnAnnulla = new QPushButton(u"Annulla"_s, this);
+    m_btnAnnulla->setObjectName(u"btnAnnulla"_s);
+    m_barra = new QProgressBar(this);
+    m_barra->setObjectName(u"barAvanzamento"_s);
+    m_barra->setRange(0, 100);
+    m_barra->setValue(0);
+    m_lblEsito = new QLabel(this);
+    m_lblEsito->setObjectName(u"lblEsito"_s);
+    m_lblEsito->setWordWrap(true);
+    auto *calcolo = new QHBoxLayout;
+    calcolo->addWidget(m_btnCalcola);
+    calcolo->addWidget(m_barra, 1);
+    calcolo->addWidget(m_btnAnnulla);
+
+    // SESAME.
+    auto *fraSesame = new QGroupBox(u"SESAME (2004)"_s, this);
+    fraSesame->setObjectName(u"fraSesame"_s);
+    m_tblSesame = new QTableWidget(9, 5, fraSesame);
+    m_tblSesame->setObjectName(u"tblSesame"_s);
+    m_tblSesame->setHorizontalHeaderLabels({u"Criterio"_s, u"Condizione"_s, u"Valore"_s, u"Soglia"_s, u"Esito"_s});
+    m_tblSesame->verticalHeader()->hide();
+    m_tblSesame->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tblSesame->setSelectionMode(QAbstractItemView::NoSelection);
+    m_tblSesame->setFocusPolicy(Qt::NoFocus);
+    m_tblSesame->setWordWrap(false);
+    for (int r = 0; r < 9; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            auto *voce = new QTableWidgetItem(c == 0 ? QString::fromUtf8(righeSesame[r]) : QString());
+            voce->setTextAlignment((c >= 2 && c < 4 ? Qt::AlignRight : (c == 4 ? Qt::AlignHCenter : Qt::AlignLeft)) | Qt::AlignVCenter);
+            m_tblSesame->setItem(r, c, voce);
+        }
+    }
+    // Sized for the widest texts it will hold, so that it never scrolls.
+    m_tblSesame->item(0, 1)->setText(u"A(f) < A0/2 per qualche f tra f0/4 e f0 "_s);
+    m_tblSesame->item(0, 2)->setText(u"0000,000"_s);
+    m_tblSesame->item(0, 3)->setText(u"0000,000"_s);
+    m_tblSesame->resizeColumnsToContents();
+    m_tblSesame->resizeRowsToContents();
+    m_tblSesame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tblSesame->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int bordo = 2 * m_tblSesame->frameWidth();
+    m_tblSesame->setFixedSize(m_tblSesame->horizontalHeader()->length() + bordo,
+                              m_tblSesame->horizontalHeader()->sizeHint().height() + m_tblSesame->verticalHeader()->length() + bordo);
+    m_lblAffidabilita = new QLabel(fraSesame);
+    m_lblAffidabilita->setObjectName(u"lblAffidabilita"_s);
+    m_lblChiarezza = new QLabel(fraSesame);
+    m_lblChiarezza->setObjectName(u"lblChiarezza"_s);
+    auto *sesame = new QVBoxLayout(fraSesame);
+    sesame->addWidget(m_tblSesame);
+    sesame->addWidget(m_lblAffidabilita);
+    sesame->addWidget(m_lblChiarezza);
+    sesame->addStretch(1);
+
+    // The views.
+    m_picTracce = new VistaTracce(this);
+    m_picTracce->setObjectName(u"picTracce"_s);
+    m_picCurva = new VistaCurvaHV(this);
+    m_picCurva->setObjectName(u"picCurva"_s);
+    auto *viste = new QSplitter(Qt::Vertical, this);
+    viste->setObjectName(u"splViste"_s);
+    viste->setChildrenCollapsible(false);
+    viste->addWidget(m_picTracce);
+    viste->addWidget(m_picCurva);
+    viste->setStretchFactor(0, 2);
+    viste->setStretchFactor(1, 3);
+
+    m_btnUsa = new QPushButton(u"Usa questa curva"_s, this);
+    m_btnUsa->setObjectName(u"btnUsa"_s);
+    m_btnEsporta = new QPushButton(u"Esporta curva…"_s, this);
+    m_btnEsporta->setObjectName(u"btnEsporta"_s);
+    m_btnChiudi = new QPushButton(u"Chiudi"_s, this);
+    m_btnChiudi->setObjectName(u"btnChiudi"_s);
+
+    auto *sinistra = new QVBoxLayout;
+    sinistra->addWidget(fraRegistrazione);
+    sinistra->addWidget(fraParametri);
+    sinistra->addLayout(calcolo);
+    sinistra->addWidget(m_lblEsito);
+    sinistra->addWidget(fraSesame);
+    sinistra->addStretch(1);
+    // The choices scroll when the screen is too small for them all (a large scale factor).
+    auto *pannello = new QWidget(this);
+    pannello->setObjectName(u"pnlScelte"_s);
+    pannello->setLayout(sinistra);
+    sinistra->setContentsMargins(0, 0, 0, 0);
+    auto *scorri = m_scorri = new QScrollArea(this);
+    scorri->setObjectName(u"scrScelte"_s);
+    scorri->setFrameShape(QFrame::NoFrame);
+    scorri->setWidgetResizable(true);
+    scorri->setWidget(pannello);
+    auto *colonne = new QHBoxLayout;
+    colonne->addWidget(scorri, 0);
+    colonne->addWidget(viste, 1);
+    auto *fondo = new QHBoxLayout;
+    fondo->addStretch(1);
+    fondo->addWidget(m_btnUsa);
+    fondo->addWidget(m_btnEsporta);
+    fondo->addWidget(m_btnChiudi);
+    auto *tutto = new QVBoxLayout(this);
+    tutto->addLayout(colonne, 1);
+    tutto->addLayout(fondo);
+
+    connect(m_btnAggiungi, &QPushButton::clicked, this, &FrmElaborazioneHV::btnAggiungi_Click);
+    connect(m_btnSvuota, &QPushButton::clicked, this, &FrmElaborazioneHV::btnSvuota_Click);
+    connect(m_btnCalcola, &QPushButton::clicked, this, &FrmElaborazioneHV::btnCalcola_Click);
+    connect(m_btnAnnulla, &QPushButton::clicked, this, &FrmElaborazioneHV::btnAnnulla_Click);
+    connect(m_btnUsa, &QPushButton::clicked, this, &FrmElaborazioneHV::btnUsa_Click);
+    connect(m_btnEsporta, &QPushButton::clicked, this, &FrmElaborazioneHV::btnEsporta_Click);
+    connect(m_btnChiudi, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_picTracce, &VistaTracce::finestraCliccata, this, &FrmElaborazioneHV::cambiaFinestra);
+    connect(m_chkAntitrigger, &QCheckBox::toggled, this, [this] { aggiornaStato(); });
+    connect(m_chkRifiuto, &QCheckBox::toggled, this, [this] { aggiornaStato(); });
+    connect(m_cmbOrizzontale, &QComboBox::currentIndexChanged, this, [this] { aggiornaStato(); });
+    connect(m_txtCampionamento, &QLineEdit::editingFinished, this, [this] {
+        if (m_canali.isEmpty() && !m_file.isEmpty())
+            ispeziona();
+    });
+
+    // A recording processed before comes with its own choices; else the last ones used.
+    std::optional<ParametriHV> iniziali;
+    if (!parametri.isEmpty())
+        iniziali = ParametriHV::daChiavi(parametri);
+    if (!iniziali)
+        iniziali = ParametriHV::daChiavi(preferenze::parametriHV());
+    mostraParametri(iniziali.value_or(ParametriHV()));
+    m_file = file;
+    ispeziona();
+}
+
+FrmElaborazioneHV::~FrmElaborazioneHV()
+{
+    if (m_thread) {
+        m_annulla->store(true);
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+void FrmElaborazioneHV::mostraParametri(const ParametriHV &p)
+{
+    m_txtFinestra->setText(mostra(p.lunghezzaFinestra));
+    m_txtSovrapposizione->setText(mostra(p.sovrapposizione));
+    m_txtTukey->setText(mostra(p.tukey));
+    m_txtBanda->setText(mostra(p.banda));
+    m_txtFMin->setText(mostra(p.fMin));
+    m_txtFMax->setText(mostra(p.fMax));
+    m_txtPunti->setText(QString::number(p.punti));
+    m_txtPiccoMin->setText(mostra(p.piccoMin));
+    m_txtPiccoMax->setText(mostra(p.piccoMax));
+    m_cmbOrizzontale->setCurrentIndex(static_cast<int>(p.orizzontale));
+    m_txtAzimut->setText(mostra(p.azimut));
+    m_chkAntitrigger->setChecked(p.antitrigger);
+    m_txtSta->setText(mostra(p.sta));
+    m_txtLta->setText(mostra(p.lta));
+    m_txtStaLtaMin->setText(mostra(p.staLtaMin));
+    m_txtStaLtaMax->setText(mostra(p.staLtaMax));
+    m_chkRifiuto->setChecked(p.rifiutoFrequenza);
+    m_txtRifiutoN->setText(mostra(p.rifiutoN));
+}
+
+std::optional<ParametriHV> FrmElaborazioneHV::parametri(QString *errore) const
+{
+    ParametriHV p;
+    const auto numero = [&](QLineEdit *c, const QString &nome, double &campo, bool zero) {
+        const auto v = leggiDoppio(c->text());
+        if (!v || *v < 0.0 || (!zero && *v == 0.0)) {
+            if (errore)
+                *errore = u"«%1»: serve un numero %2."_s.arg(nome, zero ? u"non negativo"_s : u"positivo"_s);
+            return false;
+        }
+        campo = *v;
+        return true;
+    };
+    if (!numero(m_txtFinestra, u"Finestra"_s, p.lunghezzaFinestra, false)
+        || !numero(m_txtSovrapposizione, u"Sovrapposizione"_s, p.sovrapposizione, true)
+        || !numero(m_txtTukey, u"Tukey α"_s, p.tukey, true) || !numero(m_txtBanda, u"Konno-Ohmachi b"_s, p.banda, false)
+        || !numero(m_txtFMin, u"Curva da"_s, p.fMin, false) || !numero(m_txtFMax, u"Curva a"_s, p.fMax, false)
+        || !numero(m_txtPiccoMin, u"Picco da"_s, p.piccoMin, false) || !numero(m_txtPiccoMax, u"Picco a"_s, p.piccoMax, false))
+        return std::nullopt;
+    bool ok = false;
+    p.punti = m_txtPunti->text().trimmed().toInt(&ok);
+    if (!ok || p.punti < 2) {
+        if (errore)
+            *errore = u"«Punti»: serve un numero intero di almeno 2."_s;
+        return std::nullopt;
+    }
+    p.orizzontale = static_cast<Orizzontale>(m_cmbOrizzontale->currentIndex());
+    if (p.orizzontale == Orizzontale::Azimut) {
+        const auto v = leggiDoppio(m_txtAzimut->text());
+        if (!v) {
+            if (errore)
+                *errore = u"«Azimut»: serve un numero di gradi."_s;
+            return std::nullopt;
+        }
+        p.azimut = *v;
+    }
+    p.antitrigger = m_chkAntitrigger->isChecked();
+    if (p.antitrigger
+        && (!numero(m_txtSta, u"STA"_s, p.sta, false) || !numero(m_txtLta, u"LTA"_s, p.lta, false)
+            || !numero(m_txtStaLtaMin, u"STA/LTA min"_s, p.staLtaMin, true)
+            || !numero(m_txtStaLtaMax, u"STA/LTA max"_s, p.staLtaMax, false)))
+        return std::nullopt;
+    p.rifiutoFrequenza = m_chkRifiuto->isChecked();
+    if (p.rifiutoFrequenza && !numero(m_txtRifiutoN, u"n"_s, p.rifiutoN, false))
+        return std::nullopt;
+    return p;
+}
+
+void FrmElaborazioneHV::errore(const QString &testo)
+{
+    Messaggio m;
+    m.testo = testo;
+    m.icona = QMessageBox::Warning;
+    m_ambiente.dialoghi.messaggio(this, m);
+}
+
+void FrmElaborazioneHV::btnAggiungi_Click()
+{
+    Dialoghi &dialoghi = m_ambiente.dialoghi;
+    RichiestaFile richiesta;
+    richiesta.titolo = u"Registrazione da elaborare"_s;
+    richiesta.categoria = u"registrazioni"_s;
+    richiesta.cartella = dialoghi.cartellaRecente(richiesta.categoria);
+    richiesta.filtri = QStringList{u"Registrazioni (*.mseed *.miniseed *.ms *.sac *.saf *.txt *.dat *.asc)"_s,
+                                   u"Tutti i file (*)"_s};
+    const RispostaFile risposta = dialoghi.apriFile(this, richiesta);
+    if (risposta.percorso.isEmpty())
+        return;
+    dialoghi.ricordaFile(risposta.percorso, richiesta.categoria);
+    // A fourth file starts a new recording: no recording has more than three.
+    if (m_file.size() >= 3 || m_file.contains(risposta.percorso))
+        m_file.clear();
+    m_file.append(risposta.percorso);
+    ispeziona();
+}
+
+void FrmElaborazioneHV::btnSvuota_Click()
+{
+    m_file.clear();
+    ispeziona();
+}
+
+void FrmElaborazioneHV::ispeziona()
+{
+    m_canali.clear();
+    m_tblCanali->setRowCount(0);
+    QStringList nomi;
+    for (const QString &f : m_file)
+        nomi.append(QFileInfo(f).fileName());
+    m_lblFile->setText(nomi.isEmpty() ? u"Nessun file scelto"_s : nomi.join(u", "_s));
+    m_lblFile->setToolTip(QDir::toNativeSeparators(m_file.join(u'\n')));
+    if (!m_file.isEmpty()) {
+        OpzioniLettura o;
+        o.frequenza = leggiDoppio(m_txtCampionamento->text()).value_or(0.0);
+        const IspezioneRegistrazione ispezione = ispezionaRegistrazione(m_file, o);
+        if (!ispezione.errore.isEmpty())
+            m_lblEsito->setText(ispezione.errore);
+        else
+            m_lblEsito->clear();
+        m_canali = ispezione.canali;
+    }
+
+    // Each channel mapped by its code; three channels none of whose codes says it, in order.
+    QList<std::optional<Componente>> mappa;
+    for (const Canale &c : m_canali)
+        mappa.append(componenteDaCodice(c.codice));
+    if (m_canali.size() == 3 && std::none_of(mappa.cbegin(), mappa.cend(), [](const auto &c) { return c.has_value(); }))
+        mappa = {Componente::Z, Componente::N, Componente::E};
+    m_tblCanali->setRowCount(static_cast<int>(m_canali.size()));
+    for (int r = 0; r < m_canali.size(); ++r) {
+        const Canale &c = m_canali.at(r);
+        const auto voce = [&](int colonna, const QString &testo, Qt::Alignment allineamento = Qt::AlignLeft) {
+            auto *v = new QTableWidgetItem(testo);
+            v->setTextAlignment(allineamento | Qt::AlignVCenter);
+            m_tblCanali->setItem(r, colonna, v);
+        };
+        voce(0, c.codice);
+        voce(1, breve(c.frequenza), Qt::AlignRight);
+        voce(2, c.inizio.isValid() ? c.inizio.toUTC().toString(u"yyyy-MM-dd HH:mm:ss"_s) : trattino);
+        voce(3, c.frequenza > 0.0 ? durata(static_cast<double>(c.campioni) / c.frequenza) : trattino, Qt::AlignRight);
+        auto *combo = new QComboBox(m_tblCanali);
+        combo->setObjectName(u"cmbComponente%1"_s.arg(r));
+        combo->addItems({trattino, u"Z"_s, u"N"_s, u"E"_s});
+        if (mappa.at(r))
+            combo->setCurrentIndex(static_cast<int>(*mappa.at(r)) + 1);
+        m_tblCanali->setCellWidget(r, 4, combo);
+    }
+    m_tblCanali->resizeColumnsToContents();
+    m_tblCanali->resizeRowsToContents();
+    // As tall as its rows, three at least, so that it never scrolls on its own.
+    const int righe = std::max(3, m_tblCanali->rowCount());
+    const int altezzaRiga = m_tblCanali->rowCount() > 0 ? m_tblCanali->rowHeight(0) : m_tblCanali->verticalHeader()->defaultSectionSize();
+    m_tblCanali->setFixedHeight(m_tblCanali->horizontalHeader()->sizeHint().height() + righe * altezzaRiga
+                                + 2 * m_tblCanali->frameWidth());
+    m_registrazione.reset();
+    m_risultato.reset();
+    m_picTracce->setRegistrazione(nullptr);
+    mostraRisultato();
+}
+
+void FrmElaborazioneHV::btnCalcola_Click()
+{
+    if (m_thread)
+        return;
+    if (m_file.isEmpty()) {
+        errore(u"Scegliere prima la registrazione da elaborare."_s);
+        return;
+    }
+    QString motivo;
+    const std::optional<ParametriHV> p = parametri(&motivo);
+    if (!p) {
+        errore(motivo);
+        return;
+    }
+    OpzioniLettura o;
+    o.frequenza = leggiDoppio(m_txtCampionamento->text()).value_or(0.0);
+    // The mapping the combos show, when it names one channel for each component.
+    std::map<int, Componente> assegnazione;
+    std::array<int, 3> quanti{};
+    for (int r = 0; r < m_tblCanali->rowCount(); ++r) {
+        const auto *combo = qobject_cast<QComboBox *>(m_tblCanali->cellWidget(r, 4));
+        if (combo && combo->currentIndex() > 0) {
+            assegnazione[r] = static_cast<Componente>(combo->currentIndex() - 1);
+            ++quanti[static_cast<size_t>(combo->currentIndex() - 1)];
+        }
+    }
+    if (!m_canali.isEmpty()) {
+        if (quanti != std::array<int, 3>{1, 1, 1}) {
+            errore(u"Serve un canale per ciascuna componente: Z, N ed E."_s);
+            return;
+        }
+        o.assegnazione = assegnazione;
+    }
+    preferenze::impostaParametriHV(p->chiavi());
+
+    m_annulla = std::make_shared<std::atomic<bool>>(false);
+    auto esito = std::make_shared<Esito>();
+    const QStringList file = m_file;
+    const ParametriHV parametriHV = *p;
+    const auto annulla = m_annulla;
+    QPointer<FrmElaborazioneHV> finestra(this);
+    m_thread = QThread::create([esito, file, o, parametriHV, annulla, finestra] {
+        LetturaRegistrazione letta = leggiRegistrazione(file, o);
+        if (!letta.registrazione) {
+            esito->errore = letta.errore;
+            return;
+        }
+        esito->avvisi = letta.avvisi;
+        auto registrazione = std::make_shared<const Registrazione>(std::move(*letta.registrazione));
+        esito->registrazione = registrazione;
+        ControlloElaborazione controllo;
+        controllo.annullato = [annulla] { return annulla->load(); };
+        controllo.avanzamento = [finestra](int percento) {
+            // Queued to the window's thread; dropped once the window is gone.
+            if (finestra) {
+                QMetaObject::invokeMethod(finestra, [finestra, percento] {
+                    if (finestra) {
+                        finestra->m_barra->setValue(percento);
+                        emit finestra->avanzamento(percento);
+                    }
+                }, Qt::QueuedConnection);
+            }
+        };
+        esito->risultato = elaboraHV(*registrazione, parametriHV, controllo);
+    });
+    connect(m_thread, &QThread::finished, this, [this, esito] { concludi(esito); });
+    m_barra->setValue(0);
+    m_lblEsito->setText(u"Elaborazione in corso…"_s);
+    m_thread->start();
+    aggiornaStato();
+}
+
+void FrmElaborazioneHV::btnAnnulla_Click()
+{
+    if (m_annulla)
+        m_annulla->store(true);
+}
+
+void FrmElaborazioneHV::concludi(const std::shared_ptr<Esito> &esito)
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    if (!esito->errore.isEmpty()) {
+        m_lblEsito->setText(esito->errore);
+        m_barra->setValue(0);
+    } else if (esito->risultato.annullato || (m_annulla && m_annulla->load())) {
+        // What was shown before stays.
+        m_lblEsito->setText(u"Elaborazione annullata."_s);
+        m_barra->setValue(0);
+    } else if (!esito->risultato.ok()) {
+        m_lblEsito->setText(esito->risultato.errore);
+        m_barra->setValue(0);
+    } else {
+        m_registrazione = esito->registrazione;
+        m_risultato = std::move(esito->risultato);
+        m_picTracce->setRegistrazione(m_registrazione);
+        if (m_barra->value() != 100) {
+            m_barra->setValue(100);
+            emit avanzamento(100);
+        }
+        QString testo = u"Elaborazione conclusa."_s;
+        for (const QString &avviso : esito->avvisi)
+            testo += u' ' + avviso;
+        m_lblEsito->setText(testo);
+    }
+    m_annulla.reset();
+    mostraRisultato();
+    emit elaborazioneFinita();
+}
+
+void FrmElaborazioneHV::cambiaFinestra(int indice)
+{
+    if (!m_risultato || indice < 0 || indice >= static_cast<int>(m_risultato->finestre.size()) || m_thread)
+        return;
+    FinestraHV &f = m_risultato->finestre[static_cast<size_t>(indice)];
+    f.stato = f.stato == StatoFinestra::EsclusaUtente ? StatoFinestra::Valida : StatoFinestra::EsclusaUtente;
+    ricalcolaHV(*m_risultato);
+    mostraRisultato();
+}
+
+void FrmElaborazioneHV::mostraRisultato()
+{
+    DatiHV dati;
+    std::optional<VerificaSesame> verifica;
+    if (m_risultato && m_risultato->ok()) {
+        const RisultatoHV &r = *m_risultato;
+        m_picTracce->setFinestre(r.finestre, r.campioniFinestra);
+        if (r.curva.size() > 0) {
+            dati.curva = r.curva;
+            for (qsizetype i = 0; i < static_cast<qsizetype>(r.finestre.size()); ++i) {
+                if (r.finestre[static_cast<size_t>(i)].stato == StatoFinestra::Valida) {
+                    const auto curva = r.curvaFinestra(i);
+                    dati.curveFinestre.append(QList<double>(curva.begin(), curva.end()));
+                }
+            }
+        }
+        if (r.f0Medio > 0.0) {
+            dati.f0 = r.f0Medio;
+            dati.sigmaF = r.sigmaF;
+        } else if (r.picco) {
+            dati.f0 = r.picco->f0;
+        }
+        verifica = hv::sesameDi(r);
+        const int rifiutate = static_cast<int>(r.finestre.size()) - r.finestreValide();
+        QString t = u"Finestre: %1 tenute su %2"_s.arg(r.finestreValide()).arg(r.finestre.size());
+        if (rifiutate > 0)
+            t += u" (%1 scartate)"_s.arg(rifiutate);
+        if (r.picco)
+            t += u"; curva media: f0 = %1 Hz, A0 = %2"_s.arg(breve(r.picco->f0), breve(r.picco->A0));
+        if (r.f0Medio > 0.0)
+            t += u"; finestre: f0 = %1 ± %2 Hz"_s.arg(breve(r.f0Medio), breve(r.sigmaF));
+        m_lblEsito->setText(t);
+    } else {
+        m_picTracce->setFinestre({}, 0);
+    }
+    m_picCurva->setDati(dati);
+    mostraSesame(verifica);
+    aggiornaStato();
+}
+
+void FrmElaborazioneHV::mostraSesame(const std::optional<VerificaSesame> &v)
+{
+    const auto riempi = [&](int riga, const CriterioSesame *c, bool percento) {
+        const auto valore = [&](double x) {
+            if (std::isnan(x))
+                return u"n.d."_s;
+            return percento ? breve(x * 100.0) + u" %"_s : breve(x);
+        };
+        m_tblSesame->item(riga, 1)->setText(c ? c->condizione : QString());
+        m_tblSesame->item(riga, 2)->setText(c ? valore(c->valore) : QString());
+        m_tblSesame->item(riga, 3)->setText(c ? valore(c->soglia) : QString());
+        QTableWidgetItem *esito = m_tblSesame->item(riga, 4);
+        esito->setText(c ? esitoTesto(c->esito) : QString());
+        esito->setForeground(!c || c->esito == EsitoCriterio::NonValutabile
+                                 ? palette().color(QPalette::Text)
+                                 : (c->soddisfatto() ? QColor(0, 128, 0) : QColor(200, 0, 0)));
+    };
+    if (!v) {
+        for (int r = 0; r < 9; ++r)
+            riempi(r, nullptr, false);
+        m_lblAffidabilita->setText(u"verifica SESAME: serve una curva con un picco nell'intervallo"_s);
+        m_lblChiarezza->clear();
+        return;
+    }
+    for (int r = 0; r < 3; ++r)
+        riempi(r, &v->affidabilita.at(r), false);
+    for (int r = 0; r < 6; ++r)
+        riempi(3 + r, &v->chiarezza.at(r), r == 3);
+    m_lblAffidabilita->setText(v->sintesiAffidabilita());
+    m_lblChiarezza->setText(v->sintesiChiarezza());
+}
+
+void FrmElaborazioneHV::aggiornaStato()
+{
+    const bool libero = m_thread == nullptr;
+    const bool curva = libero && m_risultato && m_risultato->ok() && m_risultato->curva.size() > 0;
+    m_btnAggiungi->setEnabled(libero);
+    m_btnSvuota->setEnabled(libero && !m_file.isEmpty());
+    m_btnCalcola->setEnabled(libero && !m_file.isEmpty());
+    m_btnAnnulla->setEnabled(!libero);
+    m_btnUsa->setEnabled(curva);
+    m_btnEsporta->setEnabled(curva);
+    m_txtAzimut->setEnabled(m_cmbOrizzontale->currentIndex() == static_cast<int>(Orizzontale::Azimut));
+    for (QLineEdit *c : {m_txtSta, m_txtLta, m_txtStaLtaMin, m_txtStaLtaMax})
+        c->setEnabled(m_chkAntitrigger->isChecked());
+    m_txtRifiutoN->setEnabled(m_chkRifiuto->isChecked());
+}
+
+void FrmElaborazioneHV::btnUsa_Click()
+{
+    if (!m_risultato || !m_risultato->ok())
+        return;
+    emit curvaScelta(hv::curvaDi(*m_risultato), hv::nomeDi(m_file), m_risultato->parametri.chiavi());
+}
+
+void FrmElaborazioneHV::btnEsporta_Click()
+{
+    if (!m_risultato || !m_risultato->ok())
+        return;
+    Dialoghi &dialoghi = m_ambiente.dialoghi;
+    RichiestaFile richiesta;
+    richiesta.titolo = u"Esporta curva H/V"_s;
+    richiesta.categoria = u"curvehv"_s;
+    richiesta.cartella = dialoghi.cartellaRecente(richiesta.categoria);
+    richiesta.nomeProposto = m_file.isEmpty() ? QString() : QFileInfo(m_file.first()).completeBaseName() + u".hv"_s;
+    const QString filtroHV = u"Curva H/V Geopsy (*.hv)"_s;
+    const QString filtroCsv = u"CSV (*.csv)"_s;
+    richiesta.filtri = QStringList{filtroHV, filtroCsv};
+    const RispostaFile risposta = dialoghi.salvaFile(this, richiesta);
+    if (risposta.percorso.isEmpty())
+        return;
+    const bool csv = risposta.filtroScelto == filtroCsv
+                     || (risposta.filtroScelto.isEmpty() && QFileInfo(risposta.percorso).suffix().compare(u"csv"_s, Qt::CaseInsensitive) == 0);
+    const std::optional<QString> percorso = dialoghi.conEstensione(this, risposta.percorso, csv ? u"csv"_s : u"hv"_s);
+    if (!percorso)
+        return;
+    if (const auto motivo = salvaCurvaHV(*percorso, hv::esportazioneDi(*m_risultato), csv ? FormatoHV::Csv : FormatoHV::Geopsy)) {
+        Messaggio m;
+        m.testo = u"Impossibile scrivere «%1»: %2"_s.arg(QDir::toNativeSeparators(*percorso), *motivo);
+        m.icona = QMessageBox::Critical;
+        dialoghi.messaggio(this, m);
+        return;
+    }
+    dialoghi.ricordaFile(*percorso, richiesta.categoria);
+}
+
+void FrmElaborazioneHV::closeEvent(QCloseEvent *evento)
+{
+    // A running processing is stopped; the window waits for it before it goes.
+    if (m_thread) {
+        m_annulla->store(true);
+        m_thread->wait();
+    }
+    QWidget::closeEvent(evento);
+}
+
+void FrmElaborazioneHV::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    if (!m_centrata) {
+        m_centrata = true;
+        // The choices whole on a usual screen; on a small one (a large scale factor) at most
+        // half of it, scrolled.
+        const int intere = m_scorri->widget()->minimumSizeHint().width() + m_scorri->verticalScrollBar()->sizeHint().width();
+        m_scorri->setMinimumWidth(screen() ? std::min(intere, screen()->availableGeometry().width() / 2) : intere);
+        ::centraSulloSchermo(this);
+    }
+}

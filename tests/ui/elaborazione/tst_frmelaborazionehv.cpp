@@ -1,0 +1,377 @@
+#include "ambiente.h"
+#include "dialoghiprogrammati.h"
+#include "finestre.h"
+#include "frmelaborazionehv.h"
+#include "frmmisure.h"
+#include "hv.h"
+#include "lettorihv.h"
+#include "numeri.h"
+#include "registrazioneprova.h"
+#include "vistacurvahv.h"
+#include "vistatracce.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Prova
+{
+    StatoCondiviso stato;
+    DialoghiProgrammati dialoghi;
+    FinestreCaricate finestre;
+    Ambiente ambiente{stato, dialoghi, finestre};
+    std::unique_ptr<FrmMisure> misure = std::make_unique<FrmMisure>(ambiente);
+    QSignalSpy spia{misure.get(), &FrmMisure::misureCambiate};
+    QPointer<FrmElaborazioneHV> finestra;
+
+    // The user clicks "Elabora registrazione…" in the Misure window.
+    FrmElaborazioneHV *apri()
+    {
+        QTest::mouseClick(misure->findChild<QPushButton *>(u"btnElabora"_s), Qt::LeftButton);
+        for (QWidget *w : finestre.elenco()) {
+            if (auto *f = qobject_cast<FrmElaborazioneHV *>(w))
+                finestra = f;
+        }
+        if (!finestra)
+            qFatal("no processing window");
+        return finestra;
+    }
+    ~Prova()
+    {
+        delete finestra.data();
+    }
+
+    template<typename T> T *c(const QString &nome) const
+    {
+        T *trovato = finestra->findChild<T *>(nome);
+        if (!trovato)
+            qFatal("no control %s", qPrintable(nome));
+        return trovato;
+    }
+    void scrivi(const QString &campo, const QString &testo)
+    {
+        QLineEdit *e = c<QLineEdit>(campo);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, testo);
+    }
+    void aggiungi(const QString &percorso)
+    {
+        dialoghi.prossimoFile(percorso);
+        QTest::mouseClick(c<QPushButton>(u"btnAggiungi"_s), Qt::LeftButton);
+    }
+    // "Calcola", and wait for the end.
+    bool calcola(bool annulla = false)
+    {
+        QSignalSpy fine(finestra.data(), &FrmElaborazioneHV::elaborazioneFinita);
+        QTest::mouseClick(c<QPushButton>(u"btnCalcola"_s), Qt::LeftButton);
+        if (annulla)
+            QTest::mouseClick(c<QPushButton>(u"btnAnnulla"_s), Qt::LeftButton);
+        return fine.wait(120000);
+    }
+};
+
+} // namespace
+
+class TstFrmElaborazioneHV : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+
+    void calcoloConAvanzamento();
+    void clicSuUnaFinestra();
+    void annullaLasciaLeMisure();
+    void usaQuestaCurva();
+    void esporta_data();
+    void esporta();
+    void canaliMalAssegnati();
+    void parametriRicordati();
+    void comeLaRigaDiComando();
+
+private:
+    QTemporaryDir m_cartella;
+    QString m_registrazione;
+};
+
+void TstFrmElaborazioneHV::initTestCase()
+{
+    QVERIFY(m_cartella.isValid());
+    m_registrazione = m_cartella.filePath(u"sito.saf"_s);
+    RegistrazioneProva r;
+    r.secondi = 400.0;
+    r.f0 = 3.0;
+    QVERIFY(r.scrivi(m_registrazione));
+}
+
+void TstFrmElaborazioneHV::calcoloConAvanzamento()
+{
+    Prova p;
+    p.apri();
+    p.aggiungi(m_registrazione);
+    auto *canali = p.c<QTableWidget>(u"tblCanali"_s);
+    QCOMPARE(canali->rowCount(), 3);
+    const QStringList codici = {u"Z"_s, u"N"_s, u"E"_s};
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(canali->item(r, 0)->text(), codici.at(r));
+        QCOMPARE(canali->item(r, 1)->text(), u"100"_s);
+        QCOMPARE(canali->item(r, 2)->text(), u"2026-05-04 10:00:00"_s);
+        QCOMPARE(canali->item(r, 3)->text(), u"6 min 40 s"_s);
+        QCOMPARE(qobject_cast<QComboBox *>(canali->cellWidget(r, 4))->currentText(), codici.at(r));
+    }
+
+    p.scrivi(u"txtFinestra"_s, u"20"_s);
+    p.scrivi(u"txtSovrapposizione"_s, u"0"_s);
+    QSignalSpy passi(p.finestra.data(), &FrmElaborazioneHV::avanzamento);
+    QVERIFY(p.calcola());
+    QVERIFY(!passi.isEmpty());
+    int prima = -1;
+    for (const auto &passo : passi) {
+        QVERIFY(passo.at(0).toInt() >= prima);
+        prima = passo.at(0).toInt();
+    }
+    QCOMPARE(prima, 100);
+    QCOMPARE(p.c<QProgressBar>(u"barAvanzamento"_s)->value(), 100);
+
+    const auto &r = p.finestra->risultato();
+    QVERIFY(r && r->ok());
+    // 400 s hold twenty 20 s windows; the last one, ending on the last sample, may be left.
+    QVERIFY(r->finestre.size() >= 19 && r->finestre.size() <= 20);
+    QVERIFY(r->picco && std::fabs(r->picco->f0 - 3.0) < 0.5);
+    // One light curve per kept window under the mean.
+    QCOMPARE(p.c<VistaCurvaHV>(u"picCurva"_s)->dati().curveFinestre.size(), r->finestreValide());
+    // Every SESAME criterion can be judged: nw, lw and σf come from the windows.
+    auto *sesame = p.c<QTableWidget>(u"tblSesame"_s);
+    for (int riga = 0; riga < 9; ++riga)
+        QVERIFY2(sesame->item(riga, 4)->text() != u"n.d."_s && !sesame->item(riga, 4)->text().isEmpty(), qPrintable(QString::number(riga)));
+    QVERIFY(p.c<QPushButton>(u"btnUsa"_s)->isEnabled());
+    QVERIFY(p.dialoghi.inattesi.isEmpty());
+}
+
+void TstFrmElaborazioneHV::clicSuUnaFinestra()
+{
+    Prova p;
+    p.apri();
+    p.aggiungi(m_registrazione);
+    p.scrivi(u"txtFinestra"_s, u"20"_s);
+    QVERIFY(p.calcola());
+    p.finestra->resize(1200, 800);
+    QCoreApplication::processEvents();
+    const auto &r = p.finestra->risultato();
+    const int tenute = r->finestreValide();
+    const double f0 = r->f0Medio;
+    const QList<double> media = r->curva.media;
+    auto *tracce = p.c<VistaTracce>(u"picTracce"_s);
+    const QRectF banda = tracce->rettangoloFinestra(4);
+    QVERIFY(banda.width() > 2.0);
+
+    QTest::mouseClick(tracce, Qt::LeftButton, {}, banda.center().toPoint());
+    QCOMPARE(r->finestre[4].stato, StatoFinestra::EsclusaUtente);
+    QCOMPARE(r->finestreValide(), tenute - 1);
+    QCOMPARE(p.c<VistaCurvaHV>(u"picCurva"_s)->dati().curveFinestre.size(), tenute - 1);
+    QVERIFY(r->curva.media != media);
+
+    QTest::mouseClick(tracce, Qt::LeftButton, {}, banda.center().toPoint());
+    QCOMPARE(r->finestre[4].stato, StatoFinestra::Valida);
+    QCOMPARE(r->finestreValide(), tenute);
+    QCOMPARE(r->f0Medio, f0);
+    QCOMPARE(r->curva.media, media);
+}
+
+void TstFrmElaborazioneHV::annullaLasciaLeMisure()
+{
+    Prova p;
+    // The Misure window holds an f0 typed by hand.
+    p.misure->findChild<QCheckBox *>(u"chkManuale"_s)->setChecked(true);
+    QLineEdit *f0 = p.misure->findChild<QLineEdit *>(u"txtF0"_s);
+    QTest::keyClicks(f0, u"2,5"_s);
+    const Misure prima = p.misure->misure();
+    const qsizetype annunci = p.spia.size();
+    QVERIFY(prima.f0);
+
+    p.apri();
+    p.aggiungi(m_registrazione);
+    p.scrivi(u"txtFinestra"_s, u"20"_s);
+    QVERIFY(p.calcola(true));
+    QVERIFY(!p.finestra->risultato());
+    QCOMPARE(p.c<QLabel>(u"lblEsito"_s)->text(), u"Elaborazione annullata."_s);
+    QVERIFY(!p.c<QPushButton>(u"btnUsa"_s)->isEnabled());
+    QVERIFY(p.c<QPushButton>(u"btnCalcola"_s)->isEnabled());
+    p.finestra->close();
+    QTRY_VERIFY(!p.finestra);
+    QCOMPARE(p.misure->misure(), prima);
+    QCOMPARE(p.spia.size(), annunci);
+}
+
+void TstFrmElaborazioneHV::usaQuestaCurva()
+{
+    Prova p;
+    p.apri();
+    p.aggiungi(m_registrazione);
+    p.scrivi(u"txtFinestra"_s, u"25"_s);
+    p.scrivi(u"txtSovrapposizione"_s, u"20"_s);
+    QVERIFY(p.calcola());
+    const RisultatoHV r = *p.finestra->risultato();
+    QTest::mouseClick(p.c<QPushButton>(u"btnUsa"_s), Qt::LeftButton);
+
+    QCOMPARE(p.spia.size(), 1);
+    const Misure &m = p.misure->misure();
+    QCOMPARE(m.fileRegistrazione, m_registrazione);
+    QVERIFY(m.fileCurva.isEmpty());
+    QVERIFY(m.curva && m.curva->frequenze == r.curva.frequenze && m.curva->media == r.curva.media);
+    QCOMPARE(m.f0, numeri::aSingola(r.f0Medio));
+    QCOMPARE(m.sigmaF, numeri::aSingola(r.sigmaF));
+    QCOMPARE(m.A0, numeri::aSingola(r.picco->A0));
+    QCOMPARE(m.nw, r.finestreValide());
+    QCOMPARE(m.lw, 25.0f);
+    const auto parametri = ParametriHV::daChiavi(m.parametriHV);
+    QVERIFY(parametri);
+    QCOMPARE(parametri->lunghezzaFinestra, 25.0);
+    QCOMPARE(parametri->sovrapposizione, 20.0);
+    QVERIFY(p.misure->verifica());
+    QCOMPARE(p.misure->findChild<QLabel *>(u"lblFile"_s)->text(), u"Registrazione: sito.saf"_s);
+    QCOMPARE(p.misure->findChild<QLabel *>(u"lblFinestre"_s)->text(), u"Finestre (nw): %1"_s.arg(r.finestreValide()));
+}
+
+void TstFrmElaborazioneHV::esporta_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<bool>("intestazione"); // f0, σf, A0 and nw travel with the curve
+
+    QTest::newRow("Geopsy .hv") << u"curva.hv"_s << u"Curva H/V Geopsy (*.hv)"_s << true;
+    QTest::newRow("nome senza estensione, filtro .hv") << u"curva"_s << u"Curva H/V Geopsy (*.hv)"_s << true;
+    QTest::newRow("CSV") << u"curva.csv"_s << u"CSV (*.csv)"_s << false;
+}
+
+void TstFrmElaborazioneHV::esporta()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, filtro);
+    QFETCH(bool, intestazione);
+    Prova p;
+    p.apri();
+    p.aggiungi(m_registrazione);
+    p.scrivi(u"txtFinestra"_s, u"20"_s);
+    QVERIFY(p.calcola());
+    const RisultatoHV &r = *p.finestra->risultato();
+
+    QTemporaryDir uscite;
+    p.dialoghi.prossimoFile(uscite.filePath(nome), filtro);
+    QTest::mouseClick(p.c<QPushButton>(u"btnEsporta"_s), Qt::LeftButton);
+    QVERIFY(p.dialoghi.messaggi.isEmpty());
+    const QString scritto = nome.contains(u'.') ? uscite.filePath(nome) : uscite.filePath(nome + u".hv"_s);
+    const LetturaCurvaHV letta = leggiCurvaHV(scritto);
+    QVERIFY2(letta.curva, qPrintable(letta.errore));
+    const CurvaHV &c = *letta.curva;
+    QCOMPARE(c.size(), r.curva.size());
+    const auto vicini = [](double a, double b) { return std::fabs(a - b) <= 1e-8 * std::fabs(b); };
+    for (qsizetype i = 0; i < c.size(); ++i) {
+        QVERIFY(vicini(c.frequenze.at(i), r.curva.frequenze.at(i)));
+        QVERIFY(vicini(c.media.at(i), r.curva.media.at(i)));
+        QVERIFY(vicini(c.sigma.at(i), r.curva.sigma.at(i)));
+    }
+    if (intestazione) {
+        QCOMPARE(c.finestre, r.finestreValide());
+        QVERIFY(c.f0 && vicini(*c.f0, r.f0Medio));
+        QVERIFY(c.sigmaF0 && std::fabs(*c.sigmaF0 - r.sigmaF) < 1e-8);
+        QVERIFY(c.A0 && vicini(*c.A0, r.picco->A0));
+    }
+}
+
+void TstFrmElaborazioneHV::canaliMalAssegnati()
+{
+    Prova p;
+    p.apri();
+    p.aggiungi(m_registrazione);
+    auto *canali = p.c<QTableWidget>(u"tblCanali"_s);
+    qobject_cast<QComboBox *>(canali->cellWidget(2, 4))->setCurrentIndex(1); // E taken as a second Z
+    QTest::mouseClick(p.c<QPushButton>(u"btnCalcola"_s), Qt::LeftButton);
+    QCOMPARE(p.dialoghi.messaggi.size(), 1);
+    QCOMPARE(p.dialoghi.messaggi.first().testo, u"Serve un canale per ciascuna componente: Z, N ed E."_s);
+    QVERIFY(!p.finestra->inCorso());
+    QVERIFY(!p.finestra->risultato());
+}
+
+void TstFrmElaborazioneHV::parametriRicordati()
+{
+    {
+        Prova p;
+        p.apri();
+        p.aggiungi(m_registrazione);
+        p.scrivi(u"txtFinestra"_s, u"40"_s);
+        p.scrivi(u"txtBanda"_s, u"30"_s);
+        p.c<QCheckBox>(u"chkAntitrigger"_s)->setChecked(true);
+        p.scrivi(u"txtStaLtaMax"_s, u"3,5"_s);
+        QVERIFY(p.calcola());
+    }
+    Prova p;
+    p.apri();
+    const auto letti = p.finestra->parametri();
+    QVERIFY(letti);
+    QCOMPARE(letti->lunghezzaFinestra, 40.0);
+    QCOMPARE(letti->banda, 30.0);
+    QVERIFY(letti->antitrigger);
+    QCOMPARE(letti->staLtaMax, 3.5);
+    QCOMPARE(p.c<QLineEdit>(u"txtStaLtaMax"_s)->text(), u"3,5"_s);
+}
+
+// The window and --hv read the same choices to the same numbers and write the same file.
+void TstFrmElaborazioneHV::comeLaRigaDiComando()
+{
+    Prova p;
+    p.apri();
+    p.aggiungi(m_registrazione);
+    const QList<std::pair<QString, QString>> campi = {
+        {u"txtFinestra"_s, u"20"_s}, {u"txtSovrapposizione"_s, u"10"_s}, {u"txtTukey"_s, u"0,1"_s},
+        {u"txtBanda"_s, u"40"_s},    {u"txtFMin"_s, u"0,3"_s},           {u"txtFMax"_s, u"40"_s},
+        {u"txtPunti"_s, u"2048"_s},  {u"txtPiccoMin"_s, u"0,5"_s},       {u"txtPiccoMax"_s, u"20"_s},
+        {u"txtSta"_s, u"0,7"_s},     {u"txtLta"_s, u"30"_s},             {u"txtStaLtaMin"_s, u"0,2"_s},
+        {u"txtStaLtaMax"_s, u"2,5"_s},
+    };
+    for (const auto &[campo, testo] : campi)
+        p.scrivi(campo, testo);
+    p.c<QComboBox>(u"cmbOrizzontale"_s)->setCurrentIndex(0);
+    p.c<QCheckBox>(u"chkAntitrigger"_s)->setChecked(true);
+    p.c<QCheckBox>(u"chkRifiuto"_s)->setChecked(false);
+    QVERIFY(p.calcola());
+    QTemporaryDir uscite;
+    const QString finestra = uscite.filePath(u"finestra.hv"_s);
+    p.dialoghi.prossimoFile(finestra, u"Curva H/V Geopsy (*.hv)"_s);
+    QTest::mouseClick(p.c<QPushButton>(u"btnEsporta"_s), Qt::LeftButton);
+
+    const QString riga = uscite.filePath(u"riga.hv"_s);
+    QBuffer uscita, errori;
+    uscita.open(QIODevice::WriteOnly);
+    errori.open(QIODevice::WriteOnly);
+    const int stato = hv::principaleHV({u"doppia-risonanza"_s, u"--hv"_s, m_registrazione, u"--output"_s, riga, u"--finestra"_s,
+                                        u"20"_s, u"--sovrapposizione"_s, u"10"_s, u"--antitrigger"_s, u"0.7,30,0.2,2.5"_s},
+                                       uscita, errori);
+    QVERIFY2(stato == 0, errori.data().constData());
+    QFile a(finestra), b(riga);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray testoFinestra = a.readAll();
+    QVERIFY(!testoFinestra.isEmpty());
+    QCOMPARE(testoFinestra, b.readAll());
+}
+
+QTEST_MAIN(TstFrmElaborazioneHV)
+#include "tst_frmelaborazionehv.moc"
