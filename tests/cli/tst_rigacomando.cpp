@@ -137,7 +137,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("argomenti");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("senza ingresso") << QStringList{u"--output"_s, u"x.csv"_s} << u"Manca --batch con il file da verificare"_s;
+        // --output belongs to more than one mode: the mode itself is what is missing.
+        QTest::newRow("senza ingresso") << QStringList{u"--output"_s, u"x.csv"_s} << u"--output va con un modo: --batch, --hv"_s;
+        QTest::newRow("senza ingresso, con un'opzione del solo --batch")
+            << QStringList{u"--output"_s, u"x.csv"_s, u"--epsg"_s, u"4326"_s} << u"Manca --batch con il file da verificare"_s;
         QTest::newRow("senza uscita") << QStringList{u"--batch"_s, u"x.csv"_s}
                                       << u"Manca --output con il file dei risultati (\"-\" per lo standard output)"_s;
         QTest::newRow("opzione sconosciuta col valore") << QStringList{u"--batch"_s, u"x"_s, u"--veloce=3"_s}
