@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared compile settings: one INTERFACE target every library and program links.
 add_library(dr_settings INTERFACE)
 target_compile_features(dr_settings INTERFACE cxx_std_20)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry for the miniSEED reader: any bytes either give channels or an error that
 // says why; the header-only reading agrees with the full one, and whatever reads goes through
 // the choice of components and the common span.

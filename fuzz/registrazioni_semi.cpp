@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seeds of the miniSEED and SAC fuzz targets: a short three-channel recording in
 // several encodings (packed by libmseed) and a SAC file in each byte order.
 #include <QByteArray>

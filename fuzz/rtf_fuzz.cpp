@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry for the RTF codec: any bytes either open or give an error; whatever opens
 // is written again, and our own output must open with the same text.
 #include "rtfreader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry for the SAC reader: any bytes either give one channel or an error that says
 // why; the header-only reading agrees with the full one.
 #include "lettoriregistrazioni.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the program from the default build.
 #   scripts/package.sh             builds the default preset if needed, runs cpack and leaves
 #                                  doppia-risonanza_<version>_amd64.deb in the repository's root

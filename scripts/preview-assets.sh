@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders every picture in assets/ with Qt's own SVG renderer (the one the
 # program uses) into contact sheets, one PNG per group:
 #   litologie.png  lithology patterns at 49 and 98 px, framed, plus a 3x3 tiling

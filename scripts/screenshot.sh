@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the program under Xvfb (1024x768, 96 DPI), runs an xdotool command chain on it, and
 # saves a screenshot of the whole screen. Needs `scripts/install-deps.sh --dev` and a built program.
 #   scripts/screenshot.sh [output.png] [xdotool commands...]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up the machine, builds and runs the whole test suite.
 #   scripts/test.sh          the normal build (preset "default")
 #   scripts/test.sh asan     the same tests under AddressSanitizer + UBSan

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up beside a bare Qt window's: each is started as a process and timed from
 // its start to its exit, which both take as soon as their window is first on screen (the program
 // under DR_ESCI_DOPO_AVVIO, with its report written). Alternating pairs on the offscreen platform,

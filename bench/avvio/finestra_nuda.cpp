@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick of the start-up benchmark: a bare Qt window with one line edit, which leaves as
 // soon as it is first on screen, as the program does under DR_ESCI_DOPO_AVVIO.
 #include <QApplication>

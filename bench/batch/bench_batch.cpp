@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch verification's speed: generates 10^6 and 10^7 plausible buildings, runs the
 // CSV -> CSV path and prints rows/s, MB/s and peak memory beside the time `wc -l` takes to merely
 // read the same file, and beside the time of merely reading it and writing an output of the same

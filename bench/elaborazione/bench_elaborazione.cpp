@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // H/V processing of generated recordings at 100 samples/s, 30 minutes and 24 hours, three
 // channels with a resonance at 2.5 Hz, default parameters (60 s windows, 2048 output points).
 // Prints, side by side: the FFTs alone (the floor: the three r2c transforms of every window),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times one input event of the main window: a key typed into txtVs, whose change event runs a
 // complete recompute and rewrites the report and the status bar. Prints median and 99th
 // percentile, for the event alone and with the repaint of what it changed.

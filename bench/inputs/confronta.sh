@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One input event's time beside that of another build (an earlier commit's bench_inputs, built in
 # its own worktree): the two binaries run alternately, in pairs, so that a machine whose speed
 # drifts affects both alike. Prints each run's medians, then the median over the runs of each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads 10^5-row H/V files of each format through leggiCurvaHV and prints rows per second
 // (best of seven runs, the file already in the page cache), by the wall clock and by the
 // thread's own CPU time, which a busy machine does not inflate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_pdf: time of the PDF report's export (composition and safe write) for the start-up
 // inputs and for a report text of about 20 pages. Optional argument: a folder where the two
 // PDFs are left for a look.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times one edit of a cell of a 30-layer profile in the "Profilo Vs" window: the Vs typed into the
 // open editor and committed with Enter, which rereads the table, recomputes the transfer function
 // and redraws both drawings. Prints median and 99th percentile, for the event alone and with the

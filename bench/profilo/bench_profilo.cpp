@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the transfer function of a 100-layer profile on 2048 frequencies, with its three peaks,
 // and the rest of what a change of the profile recomputes (Vs,30, Vs,eq, categories). Prints
 // median and 99th percentile.

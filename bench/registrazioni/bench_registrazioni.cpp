@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads one hour of a three-component recording at 100 samples/s in each format through
 // leggiRegistrazione and prints samples per second (all three components; best of five runs,
 // the files already in the page cache), by the wall clock and by the thread's CPU time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed and memory of the RTF codec on a ~10 MB Italian document with mixed formatting, beside
 // Qt's own HTML import and export of the same document and, when installed, unrtf and pandoc.
 // Then the report editor opening one paragraph of 1 MB and 20 MB with no blank in it, beside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing time of the report editor: the same RTF report, repeated to about 25, 50, 100 and
 // 200 pages, printed through StampaRtf into a PDF file, as the editor prints with no printer.
 // Time per page should not grow with the document. Beside it, in the same run, LibreOffice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the manual page doppia-risonanza(1) from the command line's tables:
 //   dr_genera_manuale OUTPUT
 #include "modo.h"

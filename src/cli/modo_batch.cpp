@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --batch: the verification of a table of buildings (src/batch) from the command line.
 
 #include "modo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --hv: the H/V curve of raw ambient-noise recordings (src/elaborazione_cli) from the command line.
 
 #include "modo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "registro.h"
 
 std::optional<Registro::Chiave> RegistroAssente::apri(Chiave, const std::string &, std::uint32_t, std::uint32_t)

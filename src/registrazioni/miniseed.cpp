@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // miniSEED 2 through libmseed: libmseed parses and decodes each record; the joining of a
 // channel's records and the checks on them are ours, so that a gap can be named.
 #include "comuni.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SAC binary: a 158-word header (70 floats, 40 integers, 24 eight-character strings) and the
 // samples as float32, all in the byte order of the machine that wrote it; NVHDR = 6 tells it.
 #include "comuni.h"

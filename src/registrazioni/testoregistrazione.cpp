@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two text formats: SESAME ASCII (SAF) and plain columns.
 #include "comuni.h"
 #include "lettoriregistrazioni.h"

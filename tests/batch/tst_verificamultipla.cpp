@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "catalogo.h"
 #include "ingressiprova.h"
 #include "numeri.h"

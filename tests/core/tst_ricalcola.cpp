@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calcoli.h"
 #include "ingressiprova.h"
 #include "registratori.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lists read from RTF as pandoc, Word and WordPad write them: the text of an item starts at the
 // paragraph's left indent, after its marker, in the editor's box and on paper.
 #include "editorprova.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editorprova.h"
 #include "limitefile.h"
 #include "pdfprova.h"

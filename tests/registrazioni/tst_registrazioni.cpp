@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording readers on fixtures the test writes itself: one synthetic recording (a known
 // sinusoid per component) in every format, miniSEED packed by libmseed's own packer.
 #include "lettoriregistrazioni.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code pages used by RTF text: \ansicpg, \fcharset and \cpg.
 #pragma once
 

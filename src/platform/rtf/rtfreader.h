@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads RTF documents (Word, WordPad, LibreOffice Writer, TextEdit) into a QTextDocument.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits RTF bytes into tokens following the RTF 1.9.1 syntax rules.
 #pragma once
 

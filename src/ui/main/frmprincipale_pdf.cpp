@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's PDF report commands: "Esporta relazione PDF…" and "Dati del progetto…".
 #include "frmprincipale.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the golden reports of NTC 2018 and of the measurements, computed apart from the program: float32 emulated with
 struct, the texts written out here. Run from this folder: python3 genera_attesi.py"""
 import math

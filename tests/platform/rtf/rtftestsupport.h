@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the RTF test programs: corpus access, text extraction, LibreOffice runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile input: whatever a file holds, reading it must end quickly, within bounded memory,
 // either with what could be read or with an error the editor can show.
 #include "rtfreader.h"

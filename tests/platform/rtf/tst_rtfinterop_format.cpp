@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Formatting compared with LibreOffice. One LibreOffice run converts the corpus and our
 // writer's output to HTML, which Qt's HTML importer reads back for comparison: marked runs of
 // the corpus must look the same in our reader and in LibreOffice, and LibreOffice must see

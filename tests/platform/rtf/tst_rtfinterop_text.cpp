@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text compared with LibreOffice: our reader against LibreOffice's reading of each corpus file,
 // and LibreOffice's reading of our writer's output against the document we wrote. One
 // LibreOffice run converts everything to text.

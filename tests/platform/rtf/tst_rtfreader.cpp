@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF reader on small hand-made documents: syntax, text decoding, destinations,
 // formatting, tables, lists and errors.
 #include "rtfreader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF writer: its output's shape, text escaping, errors, and round trips through our reader.
 #include "rtfreader.h"
 #include "rtfwriter.h"
