@@ -3,11 +3,15 @@
 #include "misure.h"
 #include "sesame.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 struct Ambiente;
+class FrmFrequenzeFabbricato;
+struct FrequenzeFabbricato;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -40,6 +44,9 @@ signals:
 
 public slots:
     void btnImporta_Click();
+    // "Elabora registrazioni…": the building's frequencies from its recordings.
+    void btnElaboraFabbricato_Click();
+    void usaFrequenzeFabbricato(const FrequenzeFabbricato &frequenze);
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -81,4 +88,8 @@ private:
     QLineEdit *m_txtFLong = nullptr;
     QLineEdit *m_txtFTrasv = nullptr;
     QPushButton *m_btnChiudi = nullptr;
+    QPushButton *m_btnElaboraFabbricato = nullptr;
+    QPointer<FrmFrequenzeFabbricato> m_frmFabbricato;
+    std::optional<OrigineFabbricato> m_origineFabbricato;
+    std::pair<QString, QString> m_testiFabbricato; // the texts the recordings gave
 };
