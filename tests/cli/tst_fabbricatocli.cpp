@@ -3,9 +3,10 @@
 
 #include "modo.h"
 
-#include "segnali.h"
+#include "registrazionifabbricato.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -19,9 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using namespace segnali;
-
-constexpr double fs = 100.0;
+using namespace registrazionifabbricato;
 
 struct Esito
 {
@@ -41,42 +40,6 @@ Esito esegui(const QStringList &argomenti)
     ingresso.open(QIODevice::ReadOnly);
     e.stato = cli::principale(QStringList{u"doppia-risonanza"_s} + argomenti, uscita, errori, &ingresso);
     return e;
-}
-
-QByteArray saf(const std::vector<double> &z, const std::vector<double> &n, const std::vector<double> &e)
-{
-    QByteArray t = "SESAME ASCII data format (saf) v. 1\n"
-                   "START_TIME = 2026 05 04 10 00 00.000\n"
-                   "SAMP_FREQ = 100\nNDAT = "
-                 + QByteArray::number(qsizetype(z.size())) + "\nCH0_ID = Z\nCH1_ID = N\nCH2_ID = E\n####\n";
-    for (size_t i = 0; i < z.size(); ++i)
-        t += QByteArray::number(z[i], 'g', 7) + ' ' + QByteArray::number(n[i], 'g', 7) + ' '
-           + QByteArray::number(e[i], 'g', 7) + '\n';
-    return t;
-}
-
-// Writes base.saf and sommita.saf: the building's axis L at `gradi` from N; fT <= 0 leaves the
-// top floor without any resonance (it moves as the base does).
-void scriviFabbricato(const QString &cartella, double gradi, double fL, double fT, double secondi = 600.0)
-{
-    const size_t n = size_t(fs * secondi);
-    std::mt19937 gen(7);
-    const std::vector<double> z = rumore(gen, n), l = rumore(gen, n), t = rumore(gen, n);
-    const std::vector<double> rl = fL > 0 ? risonatore(l, fL, fs, 0.02, 6.0) : l;
-    const std::vector<double> rt = fT > 0 ? risonatore(t, fT, fs, 0.02, 6.0) : t;
-    const double c = std::cos(gradi * std::numbers::pi / 180.0), s = std::sin(gradi * std::numbers::pi / 180.0);
-    std::vector<double> bn(n), be(n), cn(n), ce(n);
-    for (size_t i = 0; i < n; ++i) {
-        bn[i] = l[i] * c - t[i] * s;
-        be[i] = l[i] * s + t[i] * c;
-        cn[i] = rl[i] * c - rt[i] * s;
-        ce[i] = rl[i] * s + rt[i] * c;
-    }
-    for (const auto &[nome, dati] : {std::pair{u"base.saf"_s, saf(z, bn, be)}, std::pair{u"sommita.saf"_s, saf(z, cn, ce)}}) {
-        QFile f(cartella + u'/' + nome);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(dati), dati.size());
-    }
 }
 
 // The rows of a CSV after its header, as fields.
@@ -120,9 +83,9 @@ void TstFabbricatoCli::initTestCase()
     m_soloL = m_cartella.filePath(u"soloL"_s);
     for (const QString &c : {m_risonante, m_piatto, m_soloL})
         QVERIFY(QDir().mkpath(c));
-    scriviFabbricato(m_risonante, 30.0, 2.5, 4.0);
-    scriviFabbricato(m_piatto, 30.0, 0.0, 0.0);
-    scriviFabbricato(m_soloL, 60.0, 3.0, 0.0);
+    QVERIFY(scriviFabbricato(m_risonante, 30.0, 2.5, 4.0));
+    QVERIFY(scriviFabbricato(m_piatto, 30.0, 0.0, 0.0));
+    QVERIFY(scriviFabbricato(m_soloL, 60.0, 3.0, 0.0));
 }
 
 void TstFabbricatoCli::frequenze_data()
