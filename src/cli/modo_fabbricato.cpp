@@ -7,6 +7,7 @@
 #include "lettoriregistrazioni.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <cmath>

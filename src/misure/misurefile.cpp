@@ -73,16 +73,16 @@ Apertura daVoci(const QList<filedati::Voce> &voci)
         OrigineFabbricato o;
         bool orientamento = true;
         for (const filedati::Voce &v : voci) {
-            if (auto t = filedati::valore(k::registrazioneSommita, v))
-                o.fileSommita = t->split(u'\n', Qt::SkipEmptyParts);
-            else if (auto t = filedati::valore(k::registrazioneBase, v))
-                o.fileBase = t->split(u'\n', Qt::SkipEmptyParts);
-            else if (auto t = filedati::valore(k::orientamentoFabbricato, v))
-                o.orientamento = QLocale::c().toDouble(*t, &orientamento);
-            else if (auto t = filedati::valore(k::metodoFabbricato, v))
-                o.metodo = *t;
-            else if (auto t = filedati::valore(k::registrazioniSimultanee, v))
-                o.simultanee = *t == u"si"_s;
+            if (auto sommita = filedati::valore(k::registrazioneSommita, v))
+                o.fileSommita = sommita->split(u'\n', Qt::SkipEmptyParts);
+            if (auto base = filedati::valore(k::registrazioneBase, v))
+                o.fileBase = base->split(u'\n', Qt::SkipEmptyParts);
+            if (auto gradi = filedati::valore(k::orientamentoFabbricato, v))
+                o.orientamento = QLocale::c().toDouble(*gradi, &orientamento);
+            if (auto metodo = filedati::valore(k::metodoFabbricato, v))
+                o.metodo = *metodo;
+            if (auto simultanee = filedati::valore(k::registrazioniSimultanee, v))
+                o.simultanee = *simultanee == u"si"_s;
         }
         const bool metodo = o.metodo == u"rapporto_sommita_base"_s || o.metodo == u"hvsr_sommita"_s;
         if (!o.fileSommita.isEmpty() && metodo && orientamento && (m.fLongitudinale || m.fTrasversale))

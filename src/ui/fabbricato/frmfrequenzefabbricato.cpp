@@ -282,6 +282,7 @@ void FrmFrequenzeFabbricato::finito()
             for (int d = 0; d < 2; ++d)
                 m_scelte[d] = Scelta{m_analisi->picco(d, m_analisi->metodo()), m_analisi->metodo(), false};
             m_lblAvviso->setText(m_analisi->conBase ? m_analisi->fabbricato.avviso : QString());
+            m_barra->setValue(100);
         }
     } else {
         m_barra->setValue(m_analisi ? 100 : 0);

@@ -46,6 +46,9 @@ public slots:
     void btnImporta_Click();
     // "Elabora registrazioni…": the building's frequencies from its recordings.
     void btnElaboraFabbricato_Click();
+
+public:
+    // "Usa queste frequenze" of that window.
     void usaFrequenzeFabbricato(const FrequenzeFabbricato &frequenze);
 
 protected:
