@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,6 +109,17 @@ void TstFrmFrequenzeFabbricato::calcolaEUsa()
     QVERIFY(vicino(f->frequenza(1), 4.0));
     QVERIFY(controllo<QLabel>(f, u"lblFrequenza0"_s)->text().contains(u"rapporto spettrale sommità/base da registrazioni simultanee, scelta automatica"_s));
     QVERIFY(controllo<QLabel>(f, u"lblAvviso"_s)->text().isEmpty());
+    // For looking at it: DR_CATTURA=prefix saves the curves' and the map's tabs.
+    if (const QString cattura = qEnvironmentVariable("DR_CATTURA"); !cattura.isEmpty()) {
+        auto *schede = controllo<QTabWidget>(f, u"tabRisultati"_s);
+        f->resize(f->sizeHint().expandedTo(QSize(1100, 750)));
+        for (int i : {0, 2}) {
+            schede->setCurrentIndex(i);
+            QTest::qWait(200);
+            QVERIFY(f->grab().save(cattura + (i == 0 ? u"-curve.png"_s : u"-mappa.png"_s)));
+        }
+        schede->setCurrentIndex(0);
+    }
 
     // A click picks another peak: the highest point near it, shown as chosen by hand.
     f->scegli(1, MetodoFrequenza::HvsrSommita, 4.1);
