@@ -233,7 +233,7 @@ void FrmFrequenzeFabbricato::btnCalcola_Click()
     m_fileCalcolati[1] = m_fileBase;
     m_orientamentoCalcolato = par.azimut;
     m_lavoro.setFuture(QtConcurrent::run(
-        [](QPromise<Esito> &promessa, QStringList sommita, QStringList base, ParametriHV par) {
+        [](QPromise<Esito> &promessa, QStringList sommita, QStringList base, ParametriHV parametri) {
             promessa.setProgressRange(0, 100);
             Esito e;
             const LetturaRegistrazione s = leggiRegistrazione(sommita, {});
@@ -254,7 +254,7 @@ void FrmFrequenzeFabbricato::btnCalcola_Click()
             ControlloElaborazione c;
             c.avanzamento = [&promessa](int v) { promessa.setProgressValue(v); };
             c.annullato = [&promessa] { return promessa.isCanceled(); };
-            AnalisiFabbricato a = analizzaFabbricato(*s.registrazione, b ? &*b->registrazione : nullptr, par, c);
+            AnalisiFabbricato a = analizzaFabbricato(*s.registrazione, b ? &*b->registrazione : nullptr, parametri, c);
             if (a.ok())
                 e.analisi = std::move(a);
             else
