@@ -141,8 +141,14 @@ void TstFabbricatoCli::frequenze()
     // Standard output: one line per direction, with the method that gave it.
     const QList<QByteArray> linee = e.uscita.trimmed().split('\n');
     QCOMPARE(linee.size(), 2);
-    QVERIFY(linee[0].startsWith("Frequenza longitudinale: " + QByteArray::number(fL, 'f', 1).left(2)));
-    QVERIFY(linee[1].startsWith("Frequenza trasversale: " + QByteArray::number(fT, 'f', 1).left(2)));
+    const auto frequenza = [](const QByteArray &linea, const QByteArray &nome) {
+        const QByteArray inizio = "Frequenza " + nome + ": ";
+        if (!linea.startsWith(inizio))
+            return -1.0;
+        return linea.mid(inizio.size(), linea.indexOf(" Hz") - inizio.size()).toDouble();
+    };
+    QVERIFY2(std::abs(frequenza(linee[0], "longitudinale") - fL) < 0.01 * fL + 2.0 / 60.0, linee[0].constData());
+    QVERIFY2(std::abs(frequenza(linee[1], "trasversale") - fT) < 0.01 * fT + 2.0 / 60.0, linee[1].constData());
     const QByteArray metodo = conBase ? "(rapporto spettrale sommità/base da registrazioni simultanee)"
                                       : "(HVSR in sommità)";
     QVERIFY2(linee[0].endsWith(metodo) && linee[1].endsWith(metodo), e.uscita.constData());
