@@ -170,13 +170,34 @@ void TstFrmFrequenzeFabbricato::annullaNonCambiaNulla()
     Prova p;
     auto *f = new FrmFrequenzeFabbricato(p.ambiente);
     f->show();
-    controllo<QSpinBox>(f, u"spnPunti"_s)->setValue(300);
+    auto *orientamento = controllo<QDoubleSpinBox>(f, u"spnOrientamento"_s);
+    auto *punti = controllo<QSpinBox>(f, u"spnPunti"_s);
+    auto *barra = controllo<QProgressBar>(f, u"barAvanzamento"_s);
+    auto *annulla = controllo<QPushButton>(f, u"btnAnnulla"_s);
+    orientamento->setValue(30.0);
+    punti->setValue(300);
     calcola(p, *f, m_cartella.filePath(u"sommita.saf"_s), {});
-    controllo<QPushButton>(f, u"btnAnnulla"_s)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(controllo<QPushButton>(f, u"btnCalcola"_s)->isEnabled(), 120000);
-    QVERIFY(!f->analisi());
+    QTRY_VERIFY_WITH_TIMEOUT(f->analisi().has_value(), 120000);
+    const double prima = f->frequenza(0)->f0;
+
+    // Another orientation, a long calculation, stopped as soon as it shows progress.
+    orientamento->setValue(120.0);
+    punti->setValue(50000);
+    bool premuto = false;
+    connect(barra, &QProgressBar::valueChanged, annulla, [&](int v) {
+        if (v > 0 && !premuto && annulla->isEnabled()) {
+            premuto = true;
+            annulla->click();
+        }
+    });
+    controllo<QPushButton>(f, u"btnCalcola"_s)->click();
     QVERIFY(!controllo<QPushButton>(f, u"btnUsa"_s)->isEnabled());
-    QCOMPARE(controllo<QProgressBar>(f, u"barAvanzamento"_s)->value(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(controllo<QPushButton>(f, u"btnCalcola"_s)->isEnabled(), 120000);
+    QVERIFY(premuto);
+    QCOMPARE(f->analisi()->fabbricato.azimut, 30.0);
+    QCOMPARE(f->frequenza(0)->f0, prima);
+    QCOMPARE(barra->value(), 100);
+    QVERIFY(controllo<QPushButton>(f, u"btnUsa"_s)->isEnabled());
     f->close();
 }
 
