@@ -50,8 +50,9 @@ void disegnaMappaDirezionale(QPainter &p, const QRectF &target, const DatiMappa 
     // Plot area: azimuth labels on the left, frequencies below, the colour scale on the right.
     const double sinistra = fm.horizontalAdvance(u"180°"_s) + 2.5 * m;
     const double scalaLarga = 2.0 * m, scalaTesto = fm.horizontalAdvance(u"00,00"_s) + 2.0 * m;
-    const QRectF area(target.left() + sinistra, target.top() + h, target.width() - sinistra - scalaLarga - scalaTesto - 3.0 * m,
-                      target.height() - 3.5 * h);
+    // The titles above; the scale's top figure, centred on the top edge, clears them.
+    const QRectF area(target.left() + sinistra, target.top() + 1.7 * h,
+                      target.width() - sinistra - scalaLarga - scalaTesto - 3.0 * m, target.height() - 4.2 * h);
     if (area.width() < 10.0 || area.height() < 10.0) {
         p.restore();
         return;
