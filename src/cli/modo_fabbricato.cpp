@@ -85,7 +85,7 @@ const cli::Modo &modoFabbricato()
     const ParametriHV d;
     static const cli::Modo modo{
         u"--fabbricato"_s,
-        u"--fabbricato --sommita REGISTRAZIONE [--base REGISTRAZIONE] [--orientamento GRADI] [opzioni]"_s,
+        u"--fabbricato --sommita FILE [--base FILE] [opzioni]"_s,
         u"trova le frequenze proprie del fabbricato, longitudinale e trasversale, dalle registrazioni in "
         u"sommità e alla base"_s,
         {
@@ -118,7 +118,7 @@ const cli::Modo &modoFabbricato()
             {u"--picco"_s, {}, u"FMIN,FMAX"_s, u"intervallo in cui si cerca il picco"_s,
              numero(d.piccoMin) + u","_s + numero(d.piccoMax), {},
              controllo(intervalloDa, u"Intervallo del picco non valido: %1 (FMIN,FMAX)"_s)},
-            {u"--output"_s, u"-o"_s, u"FILE"_s, u"scrive le frequenze trovate in CSV (\"-\": standard output)"_s, {}, {}, {}},
+            {u"--output"_s, {}, u"FILE"_s, u"scrive le frequenze trovate in CSV (\"-\": standard output)"_s, {}, {}, {}},
             {u"--direzionale"_s, {}, u"FILE"_s, u"scrive la mappa direzionale in CSV (\"-\": standard output)"_s, {}, {}, {}},
         },
         {

@@ -129,7 +129,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("argomenti");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("senza ingresso") << QStringList{u"--output"_s, u"x.csv"_s} << u"Manca --batch con il file da verificare"_s;
+        // -o: --output alone is now known to more than one mode.
+        QTest::newRow("senza ingresso") << QStringList{u"-o"_s, u"x.csv"_s} << u"Manca --batch con il file da verificare"_s;
         QTest::newRow("senza uscita") << QStringList{u"--batch"_s, u"x.csv"_s}
                                       << u"Manca --output con il file dei risultati (\"-\" per lo standard output)"_s;
         QTest::newRow("opzione sconosciuta col valore") << QStringList{u"--batch"_s, u"x"_s, u"--veloce=3"_s}
