@@ -117,6 +117,8 @@ QString sezioneMisure(const RisultatoVerifica &r, const QLocale &locale)
              + crlf;
     }
 
+    if (!m.origineFabbricato.isEmpty() && (m.f1Longitudinale || m.f1Trasversale))
+        t += m.origineFabbricato + crlf;
     for (const Confronto &c : r.confronti) {
         QString riga = punto + u"Fabbricato, "_s + nomeFonte(c) + mostra(c.fabbricato) + u" Hz: "_s;
         if (!c.errore.isEmpty()) {

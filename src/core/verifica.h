@@ -39,6 +39,8 @@ struct MisureSperimentali
     std::optional<int> sesameChiari;     // clarity criteria met, of 6 (with a curve only)
     std::optional<float> f1Longitudinale; // building, Hz
     std::optional<float> f1Trasversale;
+    // How the building's frequencies were found from recordings, one sentence; empty when typed.
+    QString origineFabbricato;
 
     bool vuote() const { return !f0 && !f1Longitudinale && !f1Trasversale; }
 };

@@ -48,6 +48,12 @@
     X(hvRifiutoN, "hv_rifiuto_n", QString) \
     X(f1Longitudinale, "f1_longitudinale", float)     \
     X(f1Trasversale, "f1_trasversale", float)         \
+    /* The building's frequencies from recordings. */ \
+    X(registrazioneSommita, "registrazione_sommita", QString) \
+    X(registrazioneBase, "registrazione_base", QString) \
+    X(orientamentoFabbricato, "orientamento_fabbricato", QString) \
+    X(metodoFabbricato, "metodo_fabbricato", QString) \
+    X(registrazioniSimultanee, "registrazioni_simultanee", QString) \
     /* The project, for the PDF report. */            \
     X(committente, "committente", QString)            \
     X(localita, "localita", QString)                  \

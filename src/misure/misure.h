@@ -5,9 +5,23 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
+
+// Where the building's measured frequencies came from, when they were found from recordings
+// (the "Frequenze del fabbricato" window) rather than typed.
+struct OrigineFabbricato
+{
+    QStringList fileSommita; // the top-floor recording: one file, or one per component
+    QStringList fileBase;    // empty: no base recording
+    double orientamento = 0.0; // degrees, the longitudinal axis clockwise from the sensor's N
+    QString metodo;            // "rapporto_sommita_base" or "hvsr_sommita"
+    bool simultanee = false;   // the two recordings overlapped in time
+
+    friend bool operator==(const OrigineFabbricato &, const OrigineFabbricato &) = default;
+};
 
 // The measured values of one project, as the "Misure sperimentali" window holds them and the
 // data file stores them. Every value is optional: nothing set means no measurement.
@@ -21,6 +35,7 @@ struct Misure
     std::optional<float> lw;       // s, window length
     std::optional<float> fLongitudinale; // Hz, the building's measured frequency
     std::optional<float> fTrasversale;   // Hz
+    std::optional<OrigineFabbricato> origineFabbricato; // nothing: typed by hand
 
     // Range of the peak search on the curve, Hz.
     float fMinPicco = 0.5f;

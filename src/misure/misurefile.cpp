@@ -4,6 +4,7 @@
 #include "lettorihv.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -64,6 +65,17 @@ QList<filedati::Voce> voci(const Misure &m)
         for (const auto &[chiave, valore] : m.parametriHV)
             elenco.append({chiaveDatiHV(chiave), filedati::scriviTesto(valore)});
     }
+    if (const auto &o = m.origineFabbricato) {
+        namespace k = filedati::chiave;
+        // A recording in one file per component: its paths one per line.
+        elenco.append(filedati::voce(k::registrazioneSommita, o->fileSommita.join(u'\n')));
+        if (!o->fileBase.isEmpty())
+            elenco.append(filedati::voce(k::registrazioneBase, o->fileBase.join(u'\n')));
+        elenco.append(filedati::voce(k::orientamentoFabbricato, QLocale::c().toString(o->orientamento, 'g', 10)));
+        elenco.append(filedati::voce(k::metodoFabbricato, o->metodo));
+        if (!o->fileBase.isEmpty())
+            elenco.append(filedati::voce(k::registrazioniSimultanee, o->simultanee ? u"si"_s : u"no"_s));
+    }
     return elenco;
 }
 
@@ -88,6 +100,27 @@ Apertura daVoci(const QList<filedati::Voce> &voci)
                 break;
             }
         }
+    }
+    // The building's recordings: kept only when the file names the top floor and the method.
+    {
+        namespace k = filedati::chiave;
+        OrigineFabbricato o;
+        bool orientamento = true;
+        for (const filedati::Voce &v : voci) {
+            if (auto sommita = filedati::valore(k::registrazioneSommita, v))
+                o.fileSommita = sommita->split(u'\n', Qt::SkipEmptyParts);
+            if (auto base = filedati::valore(k::registrazioneBase, v))
+                o.fileBase = base->split(u'\n', Qt::SkipEmptyParts);
+            if (auto gradi = filedati::valore(k::orientamentoFabbricato, v))
+                o.orientamento = QLocale::c().toDouble(*gradi, &orientamento);
+            if (auto metodo = filedati::valore(k::metodoFabbricato, v))
+                o.metodo = *metodo;
+            if (auto simultanee = filedati::valore(k::registrazioniSimultanee, v))
+                o.simultanee = *simultanee == u"si"_s;
+        }
+        const bool metodo = o.metodo == u"rapporto_sommita_base"_s || o.metodo == u"hvsr_sommita"_s;
+        if (!o.fileSommita.isEmpty() && metodo && orientamento && (m.fLongitudinale || m.fTrasversale))
+            m.origineFabbricato = o;
     }
     if (!m.fileCurva.isEmpty()) {
         if (!QFileInfo::exists(m.fileCurva)) {
@@ -144,6 +177,24 @@ MisureSperimentali perVerifica(const Misure &m, const std::optional<VerificaSesa
     }
     v.f1Longitudinale = m.fLongitudinale;
     v.f1Trasversale = m.fTrasversale;
+    if (const auto &o = m.origineFabbricato) {
+        const auto nomi = [](const QStringList &file) {
+            QStringList n;
+            for (const QString &f : file)
+                n.append(u"«"_s + QFileInfo(f).fileName() + u"»"_s);
+            return n.join(u", "_s);
+        };
+        QString metodo = u"HVSR in sommità"_s;
+        if (o->metodo == u"rapporto_sommita_base"_s)
+            metodo = o->simultanee ? u"rapporto spettrale sommità/base da registrazioni simultanee"_s
+                                   : u"rapporto spettrale sommità/base da registrazioni non simultanee"_s;
+        QString t = u"Frequenze del fabbricato misurate con "_s + metodo + u": registrazione in sommità "_s
+                    + nomi(o->fileSommita);
+        if (!o->fileBase.isEmpty())
+            t += u", registrazione alla base "_s + nomi(o->fileBase);
+        t += u", asse longitudinale a "_s + QLocale().toString(o->orientamento, 'g', 6) + u"° dalla componente N."_s;
+        v.origineFabbricato = t;
+    }
     return v;
 }
 

@@ -6,6 +6,7 @@
 #include "finestre.h"
 #include "frmelaborazionehv.h"
 #include "hv.h"
+#include "frmfrequenzefabbricato.h"
 #include "lettorihv.h"
 #include "misurefile.h"
 #include "numeri.h"
@@ -223,6 +224,9 @@ FrmMisure::FrmMisure(Ambiente &ambiente, QWidget *parent)
     auto *fabbricato = new QFormLayout(fraFabbricato);
     fabbricato->addRow(etichetta(fraFabbricato, u"lblNomeFLong"_s, u"Frequenza misurata longitudinale (Hz)"_s), m_txtFLong);
     fabbricato->addRow(etichetta(fraFabbricato, u"lblNomeFTrasv"_s, u"Frequenza misurata trasversale (Hz)"_s), m_txtFTrasv);
+    m_btnElaboraFabbricato = new QPushButton(u"Elabora registrazioni…"_s, fraFabbricato);
+    m_btnElaboraFabbricato->setObjectName(u"btnElaboraFabbricato"_s);
+    fabbricato->addRow(m_btnElaboraFabbricato);
 
     m_btnChiudi = new QPushButton(u"Chiudi"_s, this);
     m_btnChiudi->setObjectName(u"btnChiudi"_s);
@@ -243,6 +247,7 @@ FrmMisure::FrmMisure(Ambiente &ambiente, QWidget *parent)
     connect(m_btnImporta, &QPushButton::clicked, this, &FrmMisure::btnImporta_Click);
     connect(m_btnElabora, &QPushButton::clicked, this, &FrmMisure::btnElabora_Click);
     connect(m_btnChiudi, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_btnElaboraFabbricato, &QPushButton::clicked, this, &FrmMisure::btnElaboraFabbricato_Click);
     connect(m_chkManuale, &QCheckBox::toggled, this, [this](bool manuale) {
         if (m_carica)
             return;
@@ -263,6 +268,27 @@ FrmMisure::FrmMisure(Ambiente &ambiente, QWidget *parent)
 }
 
 FrmMisure::~FrmMisure() = default;
+
+void FrmMisure::btnElaboraFabbricato_Click()
+{
+    mostraFinestra(m_frmFabbricato, m_ambiente.finestre, [this] {
+        auto *f = new FrmFrequenzeFabbricato(m_ambiente);
+        connect(f, &FrmFrequenzeFabbricato::frequenzeScelte, this, &FrmMisure::usaFrequenzeFabbricato);
+        return f;
+    });
+}
+
+void FrmMisure::usaFrequenzeFabbricato(const FrequenzeFabbricato &f)
+{
+    // The texts first, without announcing each; then the whole change at once.
+    m_carica = true;
+    m_txtFLong->setText(f.longitudinale ? numeri::mostra(*f.longitudinale) : QString());
+    m_txtFTrasv->setText(f.trasversale ? numeri::mostra(*f.trasversale) : QString());
+    m_carica = false;
+    m_origineFabbricato = f.origine;
+    m_testiFabbricato = {m_txtFLong->text(), m_txtFTrasv->text()};
+    aggiorna(true);
+}
 
 std::optional<float> FrmMisure::leggiCampo(QLineEdit *c)
 {
@@ -371,6 +397,8 @@ void FrmMisure::setMisure(const Misure &misure)
                                : (misure.fileCurva.isEmpty() ? numeri::mostra(30.0) : QString()));
     m_txtFLong->setText(testo(misure.fLongitudinale));
     m_txtFTrasv->setText(testo(misure.fTrasversale));
+    m_origineFabbricato = misure.origineFabbricato;
+    m_testiFabbricato = {m_txtFLong->text(), m_txtFTrasv->text()};
     m_carica = false;
     aggiorna(false);
 }
@@ -383,6 +411,9 @@ void FrmMisure::aggiorna(bool annuncia)
     m.fMaxPicco = leggiCampo(m_txtFMax).value_or(20.0f);
     m.fLongitudinale = leggiCampo(m_txtFLong);
     m.fTrasversale = leggiCampo(m_txtFTrasv);
+    // Frequencies retyped by hand no longer come from the recordings.
+    if (m_origineFabbricato && m_testiFabbricato == std::pair{m_txtFLong->text(), m_txtFTrasv->text()})
+        m.origineFabbricato = m_origineFabbricato;
     m_verifica.reset();
 
     switch (m_origine) {

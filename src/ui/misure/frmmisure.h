@@ -8,9 +8,12 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 struct Ambiente;
 class FrmElaborazioneHV;
+class FrmFrequenzeFabbricato;
+struct FrequenzeFabbricato;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -48,6 +51,13 @@ public slots:
     // The curve of a processed recording, taken as an imported file's.
     void usaRegistrazione(const CurvaHV &curva, const QString &registrazione,
                           const QList<std::pair<QString, QString>> &parametri);
+
+    // "Elabora registrazioni…": the building's frequencies from its recordings.
+    void btnElaboraFabbricato_Click();
+
+public:
+    // "Usa queste frequenze" of that window.
+    void usaFrequenzeFabbricato(const FrequenzeFabbricato &frequenze);
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -93,4 +103,8 @@ private:
     QLineEdit *m_txtFLong = nullptr;
     QLineEdit *m_txtFTrasv = nullptr;
     QPushButton *m_btnChiudi = nullptr;
+    QPushButton *m_btnElaboraFabbricato = nullptr;
+    QPointer<FrmFrequenzeFabbricato> m_frmFabbricato;
+    std::optional<OrigineFabbricato> m_origineFabbricato;
+    std::pair<QString, QString> m_testiFabbricato; // the texts the recordings gave
 };

@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The "Frequenze del fabbricato" window on recordings the test writes, and what it hands to Misure
+// and the report.
+
+#include "ambiente.h"
+#include "dialoghiprogrammati.h"
+#include "finestre.h"
+#include "frmfrequenzefabbricato.h"
+#include "frmmisure.h"
+#include "misurefile.h"
+#include "rapporto.h"
+#include "registrazionifabbricato.h"
+#include "verifica.h"
+
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Prova
+{
+    StatoCondiviso stato;
+    DialoghiProgrammati dialoghi;
+    FinestreCaricate finestre;
+    Ambiente ambiente{stato, dialoghi, finestre};
+};
+
+template<typename T>
+T *controllo(QWidget *w, const QString &nome)
+{
+    T *c = w->findChild<T *>(nome);
+    if (!c)
+        qFatal("no control %s", qPrintable(nome));
+    return c;
+}
+
+// Chooses the recordings through the dialogs and clicks "Calcola"; waits for the end.
+void calcola(Prova &p, FrmFrequenzeFabbricato &f, const QString &sommita, const QString &base)
+{
+    p.dialoghi.prossimoFile(sommita);
+    controllo<QPushButton>(&f, u"btnSommita"_s)->click();
+    if (!base.isEmpty()) {
+        p.dialoghi.prossimoFile(base);
+        controllo<QPushButton>(&f, u"btnBase"_s)->click();
+    }
+    controllo<QPushButton>(&f, u"btnCalcola"_s)->click();
+}
+
+} // namespace
+
+class TstFrmFrequenzeFabbricato : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void calcolaEUsa();
+    void annullaNonCambiaNulla();
+    void senzaPicco();
+
+private:
+    QTemporaryDir m_cartella;
+};
+
+void TstFrmFrequenzeFabbricato::initTestCase()
+{
+    QVERIFY(m_cartella.isValid());
+    QVERIFY(QDir().mkpath(m_cartella.filePath(u"piatto"_s)));
+    QVERIFY(registrazionifabbricato::scriviFabbricato(m_cartella.path(), 30.0, 2.5, 4.0));
+    QVERIFY(registrazionifabbricato::scriviFabbricato(m_cartella.filePath(u"piatto"_s), 30.0, 0.0, 0.0));
+}
+
+void TstFrmFrequenzeFabbricato::calcolaEUsa()
+{
+    Prova p;
+    auto misure = std::make_unique<FrmMisure>(p.ambiente);
+    misure->show();
+    QSignalSpy cambiate(misure.get(), &FrmMisure::misureCambiate);
+    controllo<QPushButton>(misure.get(), u"btnElaboraFabbricato"_s)->click();
+    auto *f = p.finestre.elenco().isEmpty() ? nullptr : qobject_cast<FrmFrequenzeFabbricato *>(p.finestre.elenco().last());
+    QVERIFY(f);
+    QCOMPARE(f->windowTitle(), u"Frequenze del fabbricato"_s);
+    controllo<QDoubleSpinBox>(f, u"spnOrientamento"_s)->setValue(30.0);
+    controllo<QSpinBox>(f, u"spnPunti"_s)->setValue(300);
+    auto *barra = controllo<QProgressBar>(f, u"barAvanzamento"_s);
+    calcola(p, *f, m_cartella.filePath(u"sommita.saf"_s), m_cartella.filePath(u"base.saf"_s));
+    QVERIFY(controllo<QPushButton>(f, u"btnAnnulla"_s)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(f->analisi().has_value(), 120000);
+    QCOMPARE(barra->value(), 100);
+    QVERIFY(p.dialoghi.tuttoConsumato());
+
+    const auto vicino = [](const std::optional<PiccoHV> &picco, double atteso) {
+        return picco && std::abs(picco->f0 - atteso) < 0.01 * atteso + 2.0 / 60.0;
+    };
+    QVERIFY(vicino(f->frequenza(0), 2.5));
+    QVERIFY(vicino(f->frequenza(1), 4.0));
+    QVERIFY(controllo<QLabel>(f, u"lblFrequenza0"_s)->text().contains(u"rapporto spettrale sommità/base da registrazioni simultanee, scelta automatica"_s));
+    QVERIFY(controllo<QLabel>(f, u"lblAvviso"_s)->text().isEmpty());
+    // For looking at it: DR_CATTURA=prefix saves the curves' and the map's tabs.
+    if (const QString cattura = qEnvironmentVariable("DR_CATTURA"); !cattura.isEmpty()) {
+        auto *schede = controllo<QTabWidget>(f, u"tabRisultati"_s);
+        f->resize(f->sizeHint().expandedTo(QSize(1100, 750)));
+        for (int i : {0, 2}) {
+            schede->setCurrentIndex(i);
+            QTest::qWait(200);
+            QVERIFY(f->grab().save(cattura + (i == 0 ? u"-curve.png"_s : u"-mappa.png"_s)));
+        }
+        schede->setCurrentIndex(0);
+    }
+
+    // A click picks another peak: the highest point near it, shown as chosen by hand.
+    f->scegli(1, MetodoFrequenza::HvsrSommita, 4.1);
+    QVERIFY(f->sceltaManuale(1));
+    QVERIFY(vicino(f->frequenza(1), 4.0));
+    QVERIFY(controllo<QLabel>(f, u"lblFrequenza1"_s)->text().contains(u"HVSR in sommità, scelta manuale"_s));
+
+    controllo<QPushButton>(f, u"btnUsa"_s)->click();
+    QVERIFY(!cambiate.isEmpty());
+    const Misure &m = misure->misure();
+    QVERIFY(m.fLongitudinale && std::abs(*m.fLongitudinale - f->frequenza(0)->f0) < 1e-3);
+    QVERIFY(m.fTrasversale && std::abs(*m.fTrasversale - f->frequenza(1)->f0) < 1e-3);
+    QVERIFY(!controllo<QLineEdit>(misure.get(), u"txtFLong"_s)->text().isEmpty());
+    QVERIFY(m.origineFabbricato);
+    QCOMPARE(m.origineFabbricato->fileSommita, QStringList{m_cartella.filePath(u"sommita.saf"_s)});
+    QCOMPARE(m.origineFabbricato->metodo, u"rapporto_sommita_base"_s);
+    QVERIFY(m.origineFabbricato->simultanee);
+
+    // The data file keeps where they came from, and reads it back.
+    const QList<filedati::Voce> voci = misurefile::voci(m);
+    QCOMPARE(misurefile::daVoci(voci).misure.origineFabbricato, m.origineFabbricato);
+
+    // The report's section 4 says how they were found.
+    DatiVerifica d;
+    d.altezza = 8.0f;
+    d.c1 = 0.05f;
+    d.profondita = 10.0f;
+    d.vsStrato1 = 100.0f;
+    d.vsStrato2 = 300.0f;
+    d.misure = misurefile::perVerifica(m, std::nullopt);
+    const RisultatoVerifica r = verifica::calcola(d);
+    QVERIFY(r.ok());
+    const QString testo = componiRapporto(r, TestiRapporto{}).testo;
+    QVERIFY2(testo.contains(u"Frequenze del fabbricato misurate con rapporto spettrale sommità/base da registrazioni "
+                            u"simultanee: registrazione in sommità «sommita.saf», registrazione alla base «base.saf»"_s),
+             qPrintable(testo));
+
+    // Retyped by hand, the frequency no longer comes from the recordings.
+    controllo<QLineEdit>(misure.get(), u"txtFLong"_s)->setText(u"3"_s);
+    QVERIFY(!misure->misure().origineFabbricato);
+    d.misure = misurefile::perVerifica(misure->misure(), std::nullopt);
+    QVERIFY(!componiRapporto(verifica::calcola(d), TestiRapporto{}).testo.contains(u"Frequenze del fabbricato misurate"_s));
+    f->close();
+}
+
+void TstFrmFrequenzeFabbricato::annullaNonCambiaNulla()
+{
+    Prova p;
+    auto *f = new FrmFrequenzeFabbricato(p.ambiente);
+    f->show();
+    auto *orientamento = controllo<QDoubleSpinBox>(f, u"spnOrientamento"_s);
+    auto *punti = controllo<QSpinBox>(f, u"spnPunti"_s);
+    auto *barra = controllo<QProgressBar>(f, u"barAvanzamento"_s);
+    auto *annulla = controllo<QPushButton>(f, u"btnAnnulla"_s);
+    orientamento->setValue(30.0);
+    punti->setValue(300);
+    calcola(p, *f, m_cartella.filePath(u"sommita.saf"_s), {});
+    QTRY_VERIFY_WITH_TIMEOUT(f->analisi().has_value(), 120000);
+    const double prima = f->frequenza(0)->f0;
+
+    // Another orientation, a long calculation, stopped as soon as it shows progress.
+    orientamento->setValue(120.0);
+    punti->setValue(50000);
+    bool premuto = false;
+    connect(barra, &QProgressBar::valueChanged, annulla, [&](int v) {
+        if (v > 0 && !premuto && annulla->isEnabled()) {
+            premuto = true;
+            annulla->click();
+        }
+    });
+    controllo<QPushButton>(f, u"btnCalcola"_s)->click();
+    QVERIFY(!controllo<QPushButton>(f, u"btnUsa"_s)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(controllo<QPushButton>(f, u"btnCalcola"_s)->isEnabled(), 120000);
+    QVERIFY(premuto);
+    QCOMPARE(f->analisi()->fabbricato.azimut, 30.0);
+    QCOMPARE(f->frequenza(0)->f0, prima);
+    QCOMPARE(barra->value(), 100);
+    QVERIFY(controllo<QPushButton>(f, u"btnUsa"_s)->isEnabled());
+    f->close();
+}
+
+void TstFrmFrequenzeFabbricato::senzaPicco()
+{
+    Prova p;
+    auto *f = new FrmFrequenzeFabbricato(p.ambiente);
+    f->show();
+    controllo<QSpinBox>(f, u"spnPunti"_s)->setValue(300);
+    calcola(p, *f, m_cartella.filePath(u"piatto/sommita.saf"_s), {});
+    QTRY_VERIFY_WITH_TIMEOUT(f->analisi().has_value(), 120000);
+    QVERIFY(!f->frequenza(0) && !f->frequenza(1));
+    QCOMPARE(controllo<QLabel>(f, u"lblFrequenza0"_s)->text(), u"Frequenza longitudinale: nessun picco chiaro, nessun valore"_s);
+    QVERIFY(!controllo<QPushButton>(f, u"btnUsa"_s)->isEnabled());
+    f->close();
+}
+
+QTEST_MAIN(TstFrmFrequenzeFabbricato)
+#include "tst_frmfrequenzefabbricato.moc"
