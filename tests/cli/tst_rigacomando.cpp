@@ -129,7 +129,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("argomenti");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("senza ingresso") << QStringList{u"--output"_s, u"x.csv"_s} << u"Manca --batch con il file da verificare"_s;
+        // --geojson is --batch's alone, --output belongs to two modes.
+        QTest::newRow("senza ingresso") << QStringList{u"--geojson"_s, u"x.json"_s} << u"Manca --batch con il file da verificare"_s;
+        QTest::newRow("opzione di due modi senza modo")
+            << QStringList{u"--output"_s, u"x.csv"_s} << u"--output va con un modo: --batch, --profilo"_s;
         QTest::newRow("senza uscita") << QStringList{u"--batch"_s, u"x.csv"_s}
                                       << u"Manca --output con il file dei risultati (\"-\" per lo standard output)"_s;
         QTest::newRow("opzione sconosciuta col valore") << QStringList{u"--batch"_s, u"x"_s, u"--veloce=3"_s}
