@@ -581,6 +581,16 @@ std::optional<DatiHV> FrmPrincipale::datiCurvaHV() const
         dati.edificio.append({u"F long. misurata"_s, *m_misure.fLongitudinale});
     if (m_misure.fTrasversale)
         dati.edificio.append({u"F trasv. misurata"_s, *m_misure.fTrasversale});
+    if (usaProfilo()) {
+        const profilo::FunzioneTrasferimento ft = profilo::funzioneTrasferimento(m_profilo);
+        if (!ft.vuota()) {
+            CurvaSovrapposta c;
+            c.frequenze = QList<double>(ft.frequenze.cbegin(), ft.frequenze.cend());
+            c.ampiezze = QList<double>(ft.ampiezze.cbegin(), ft.ampiezze.cend());
+            c.etichetta = u"funzione di trasferimento del profilo"_s;
+            dati.sovrapposta = std::move(c);
+        }
+    }
     return dati;
 }
 
