@@ -352,6 +352,7 @@ TabellaCsv leggiTabellaCsv(QIODevice &ingresso, const SceltaDialetto &scelta)
         }
         if (intestazione) {
             tabella.intestazione = testi();
+            tabella.rigaIntestazione = lettore.riga();
             intestazione = false;
             continue;
         }
@@ -366,6 +367,7 @@ TabellaCsv leggiTabellaCsv(QIODevice &ingresso, const SceltaDialetto &scelta)
             continue;
         }
         tabella.righe.append(testi());
+        tabella.numeriRighe.append(lettore.riga());
     }
     if (intestazione)
         tabella.errore = u"Il file è vuoto: manca la riga di intestazione"_s;

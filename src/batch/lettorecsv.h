@@ -149,6 +149,8 @@ struct TabellaCsv
     Dialetto dialetto;
     QStringList intestazione;       // the names as written
     QList<QStringList> righe;       // each with as many fields as the header
+    QList<qint64> numeriRighe;      // the line each row starts on, from 1
+    qint64 rigaIntestazione = 0;    // the header's line
     QList<RigaScartata> scartate;   // malformed lines and rows with the wrong number of fields
     QString errore;                 // why nothing could be read (in Italian); empty if read
 

@@ -121,6 +121,8 @@ QList<VoceLegenda> vociLegenda(const DatiHV &dati)
     }
     const bool edificio = std::any_of(dati.edificio.cbegin(), dati.edificio.cend(),
                                       [](const FrequenzaEdificio &e) { return e.hz > 0.0 && std::isfinite(e.hz); });
+    if (dati.sovrapposta && !dati.sovrapposta->frequenze.isEmpty())
+        voci.append({dati.sovrapposta->etichetta + u" (scala a destra)"_s, coloriHV::sovrapposta, false});
     if (edificio) {
         voci.append({u"fabbricato"_s, coloriHV::edificio, false});
         voci.append({u"banda di doppia risonanza (F/1,5 – 1,5·F)"_s, coloriHV::bandaRisonanza, true});
@@ -193,6 +195,11 @@ double ScalaHV::y(double a) const
     return area.bottom() - a / aMax * area.height();
 }
 
+double ScalaHV::yDestra(double a) const
+{
+    return area.bottom() - a / aMaxDestra * area.height();
+}
+
 ScalaHV scalaCurvaHV(const QRectF &target, const DatiHV &dati, const StileGrafico &stile, const QPaintDevice *dispositivo)
 {
     ScalaHV s;
@@ -218,6 +225,12 @@ ScalaHV scalaCurvaHV(const QRectF &target, const DatiHV &dati, const StileGrafic
     for (const FrequenzaEdificio &e : dati.edificio) {
         includi(e.hz / (fattoreRisonanza * 1.05));
         includi(e.hz * fattoreRisonanza * 1.05);
+    }
+    // The overlaid curve spans its own range; without an H/V curve it sets the axis.
+    const bool sovrapposta = dati.sovrapposta && !dati.sovrapposta->frequenze.isEmpty();
+    if (sovrapposta && !(dati.curva && dati.curva->size() > 0)) {
+        includi(dati.sovrapposta->frequenze.first());
+        includi(dati.sovrapposta->frequenze.last());
     }
     if (hi > 0.0) {
         s.fMin = arrotonda125(lo, false);
@@ -249,13 +262,25 @@ ScalaHV scalaCurvaHV(const QRectF &target, const DatiHV &dati, const StileGrafic
         }
     }
 
+    if (sovrapposta) {
+        double massimo = 0.0;
+        for (const double v : dati.sovrapposta->ampiezze) {
+            if (std::isfinite(v))
+                massimo = std::max(massimo, v);
+        }
+        if (massimo > 0.0) {
+            const double passo = passoAmpiezze(massimo * 1.05);
+            s.aMaxDestra = std::ceil(massimo * 1.05 / passo) * passo;
+        }
+    }
+
     // Margins: amplitude labels on the left, frequency labels and title below, the frequency
     // labels of f0 and the building above.
     const QFontMetricsF fm = metriche(stile, dispositivo);
     const double riga = fm.height();
     const double sinistra = fm.horizontalAdvance(u"00,0"_s) + riga;
     const double sotto = riga * (2.6 + disponiLegenda(vociLegenda(dati), fm, target.width() - riga) * 1.2);
-    const double destra = riga;
+    const double destra = s.aMaxDestra > 0.0 ? sinistra : riga;
     // The rows of labels depend on where they fall: measured on the area under one row.
     s.area = target.adjusted(sinistra, riga * 1.5, -destra, -sotto);
     QList<Etichetta> etichette = etichetteDi(dati);
@@ -363,6 +388,16 @@ void disegnaCurvaHV(QPainter &p, const QRectF &target, const DatiHV &dati, const
         p.setPen(QPen(coloriHV::curva, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(tracciato(c, s, [&](qsizetype i) { return s.y(c.media.at(i)); }));
     }
+    if (s.aMaxDestra > 0.0) {
+        const CurvaSovrapposta &c = *dati.sovrapposta;
+        QPolygonF linea;
+        for (qsizetype i = 0; i < c.frequenze.size() && i < c.ampiezze.size(); ++i) {
+            if (c.frequenze.at(i) > 0.0 && std::isfinite(c.ampiezze.at(i)))
+                linea.append(QPointF(s.x(c.frequenze.at(i)), s.yDestra(c.ampiezze.at(i))));
+        }
+        p.setPen(QPen(coloriHV::sovrapposta, 1.6, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(linea);
+    }
     p.restore();
 
     // Frame, ticks and their labels.
@@ -414,6 +449,19 @@ void disegnaCurvaHV(QPainter &p, const QRectF &target, const DatiHV &dati, const
         }
         const QString titoloY = u"H/V"_s;
         p.drawText(QPointF(target.left() + 2.0, target.top() + fm.ascent() + 1.0), titoloY);
+    }
+    if (s.aMaxDestra > 0.0) {
+        // The overlaid curve's own scale, on the right, in its colour.
+        p.setPen(QPen(coloriHV::sovrapposta, 0));
+        const double passoDestra = passoAmpiezze(s.aMaxDestra);
+        for (double v = 0.0; v <= s.aMaxDestra * (1 + 1e-9); v += passoDestra) {
+            const double y = std::round(s.yDestra(v)) + 0.5;
+            p.drawLine(QPointF(cornice.right(), y), QPointF(cornice.right() + tacca, y));
+            p.drawText(QPointF(cornice.right() + tacca + 2.0, y + fm.ascent() / 2.0 - 1.0), numeri::mostra(v));
+        }
+        const QString titolo = u"FT"_s;
+        p.drawText(QPointF(target.right() - fm.horizontalAdvance(titolo) - 2.0, target.top() + fm.ascent() + 1.0), titolo);
+        p.setPen(QPen(stile.testo, 0));
     }
 
     // Labels of f0 and the building frequencies above the plot.

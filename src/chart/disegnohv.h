@@ -21,6 +21,15 @@ struct FrequenzaEdificio
     double hz = 0.0;
 };
 
+// A curve drawn over the H/V one on its own right-hand scale: the layered profile's transfer
+// function when the check uses the profile.
+struct CurvaSovrapposta
+{
+    QList<double> frequenze; // Hz, increasing
+    QList<double> ampiezze;
+    QString etichetta;       // for the legend and the right-hand axis
+};
+
 // What the "Curva H/V" view shows. Every part is optional: a curve typed by hand has only f0.
 struct DatiHV
 {
@@ -30,6 +39,7 @@ struct DatiHV
     QList<FrequenzaEdificio> edificio;
     // Each kept window's own curve at the mean curve's frequencies, drawn thin and light under it.
     QList<QList<double>> curveFinestre;
+    std::optional<CurvaSovrapposta> sovrapposta;
 };
 
 // The view's own colours, the same on every surface.
@@ -41,6 +51,7 @@ inline const QColor f0(200, 0, 0);
 inline const QColor bandaF0(200, 0, 0, 45);          // f0 ± σf
 inline const QColor edificio(0, 120, 0);
 inline const QColor bandaRisonanza(255, 160, 0, 45); // F/1.5 to 1.5·F
+inline const QColor sovrapposta(120, 40, 150);         // the transfer function
 } // namespace coloriHV
 
 // Where things fall in a drawing: the plot area inside the axes, a logarithmic frequency axis
@@ -52,6 +63,9 @@ struct ScalaHV
     double fMax = 100.0; // Hz, right end
     double aMax = 1.0;  // amplitude at the top
     bool ampiezze = false; // a curve gives the vertical axis a meaning
+    double aMaxDestra = 0.0; // the overlaid curve's top, on the right-hand axis; 0: none
+
+    double yDestra(double a) const;
 
     double x(double f) const;
     double y(double a) const;

@@ -161,6 +161,7 @@ DatiVerifica Calcoli::Dati() const
     d.vsStrato2 = Vs2();
     d.vsStrato1 = Vs1();
     d.misure = m_ingressi.misure();
+    d.profilo = m_ingressi.profilo();
     const auto spessore = numeri::leggi(m_ingressi.testoProf());
     if (!spessore) {
         // The building's values come before the depth in the report.

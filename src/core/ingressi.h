@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The program-wide values of the verification, owned by the application and handed to
 // the windows: the coefficient of the period formula and the captured building height.
 struct StatoCondiviso
@@ -33,4 +35,6 @@ public:
     // The rule set and the field measurements; a first-version window has neither.
     virtual Norma norma() const { return Norma::NTC2008; }
     virtual MisureSperimentali misure() const { return {}; }
+    // The layered profile the check takes its ground from; nothing when it is not used.
+    virtual std::optional<ProfiloVerifica> profilo() const { return std::nullopt; }
 };

@@ -47,7 +47,8 @@ QString rigaVelocita(const RisultatoVerifica &r, const TestiRapporto &testi, con
     if (c.substratoAffiorante)
         profondita = u", substrato affiorante"_s;
     else if (c.substratoEntro30)
-        profondita = u", substrato (Vs\u2265800 m/s) a "_s + testi.profondita + u" m da piano fondale"_s;
+        profondita = u", substrato (Vs\u2265800 m/s) a "_s
+                     + (r.profilo ? numeri::mostra(c.profonditaH, locale) : testi.profondita) + u" m da piano fondale"_s;
     else
         profondita = u", substrato oltre 30 m (H=30 m)"_s;
     return punto + u"Velocità equivalente onde di taglio (punto 3.2.2 NTC 2018) Vs,eq="_s + V + u" m/s"_s + profondita
@@ -55,6 +56,56 @@ QString rigaVelocita(const RisultatoVerifica &r, const TestiRapporto &testi, con
 }
 
 const QString titoloSperimentale = u"4.VERIFICA CON DATI SPERIMENTALI"_s;
+const QString titoloProfilo = u"5.PROFILO DI VELOCITÀ"_s;
+
+// The profile the ground was taken from: its layers, its Vs figures and its frequencies.
+QString sezioneProfilo(const RisultatoVerifica &r, const QLocale &locale)
+{
+    const ProfiloVerifica &p = *r.profilo;
+    auto mostra = [&locale](float v) { return numeri::mostra(v, locale); };
+    QString t = crlf + titoloProfilo + crlf;
+    t += u"Profilo delle velocità delle onde di taglio a "_s + numeri::mostraIntero(p.numeroStrati(), locale)
+         + u" strati, l'ultimo dei quali è il semispazio, da piano fondale."_s + crlf;
+    float profondita = 0.0f;
+    for (qsizetype i = 0; i < p.strati.size(); ++i) {
+        const StratoProfiloVerifica &s = p.strati.at(i);
+        const bool semispazio = i == p.strati.size() - 1;
+        QString riga = punto;
+        if (semispazio) {
+            riga += u"Semispazio (da "_s + mostra(profondita) + u" m in poi): "_s;
+        } else {
+            riga += numeri::mostraIntero(static_cast<int>(i + 1), locale) + u"° strato (da "_s + mostra(profondita) + u" m a "_s
+                    + mostra(profondita + s.spessore) + u" m): "_s;
+            profondita += s.spessore;
+        }
+        if (!s.litologia.isEmpty())
+            riga += s.litologia + u" con "_s;
+        riga += u"Vs="_s + mostra(s.vs) + u" m/s, \u03B3="_s + mostra(s.gamma) + u" kN/m\u00B3, \u03BE="_s
+                + mostra(s.smorzamento) + u" %"_s;
+        t += riga + crlf;
+    }
+    const Classificazione &c = p.categoria;
+    if (r.norma == Norma::NTC2008) {
+        t += punto + u"Vs,30="_s + mostra(c.vsEquivalente) + u" m/s, categoria di sottosuolo "_s + c.testo + crlf;
+    } else {
+        t += punto + u"Vs,eq="_s + mostra(c.vsEquivalente) + u" m/s con H="_s + mostra(c.profonditaH)
+             + u" m, categoria di sottosuolo "_s + c.testo + crlf;
+    }
+    t += punto + u"Frequenza dal tempo di percorso delle onde di taglio f=1/(4\u03A3h/Vs)="_s + mostra(p.frequenzaPercorso)
+         + u" Hz"_s + crlf;
+    if (p.picchi.isEmpty()) {
+        t += punto + u"La funzione di trasferimento non ha picchi nelle frequenze calcolate."_s + crlf;
+    } else {
+        QStringList picchi;
+        for (qsizetype i = 0; i < p.picchi.size(); ++i) {
+            picchi.append(mostra(p.picchi.at(i).frequenza) + u" Hz (amplificazione "_s + mostra(p.picchi.at(i).ampiezza)
+                          + u")"_s);
+        }
+        t += punto + u"Picchi della funzione di trasferimento (onde SH a incidenza verticale): "_s + picchi.join(u"; "_s)
+             + crlf;
+    }
+    return t;
+}
 
 QString nomeFonte(const Confronto &c)
 {
@@ -192,7 +243,13 @@ TestoRapporto componiRapporto(const RisultatoVerifica &r, const TestiRapporto &t
     case Variante::Normale: {
         const QString ft = mostra(r.Ft.valore);
         t += punto + u"Ampiezza teorica del picco di risonanza="_s + A + u" dB"_s + crlf;
-        t += punto + u"Frequenza di risonanza del terreno Ft="_s + ft + u" Hz"_s + crlf;
+        if (r.profilo) {
+            t += punto + u"Frequenza di risonanza del terreno Ft (profilo a "_s
+                 + numeri::mostraIntero(r.profilo->numeroStrati(), locale) + u" strati, funzione di trasferimento)="_s + ft
+                 + u" Hz"_s + crlf;
+        } else {
+            t += punto + u"Frequenza di risonanza del terreno Ft="_s + ft + u" Hz"_s + crlf;
+        }
         t += crlf;
         t += u"3.VERIFICA DOPPIA RISONANZA FABBRICATO/TERRENO"_s + crlf;
         const QString d = numeri::mostraIntero(r.differenza.value_or(0), locale);
@@ -222,6 +279,11 @@ TestoRapporto componiRapporto(const RisultatoVerifica &r, const TestiRapporto &t
         titoloMisure = t.size() + crlf.size();
         t += sezioneMisure(r, locale);
     }
+    qsizetype inizioProfilo = -1;
+    if (r.profilo) {
+        inizioProfilo = t.size() + crlf.size();
+        t += sezioneProfilo(r, locale);
+    }
 
     TestoRapporto rapporto;
     // The headings' first occurrences: a lithology or a frame type typed by the user comes later.
@@ -232,6 +294,8 @@ TestoRapporto componiRapporto(const RisultatoVerifica &r, const TestiRapporto &t
     }
     if (titoloMisure >= 0)
         rapporto.sottolineati.append({static_cast<int>(titoloMisure), static_cast<int>(titoloSperimentale.size())});
+    if (inizioProfilo >= 0)
+        rapporto.sottolineati.append({static_cast<int>(inizioProfilo), static_cast<int>(titoloProfilo.size())});
     rapporto.testo = std::move(t);
     return rapporto;
 }

@@ -259,14 +259,32 @@ Stima stima(const Edificio &e, const Terreno &t) noexcept
 RisultatoVerifica calcola(const DatiVerifica &dati, Norma norma)
 {
     const Edificio e = edificio(dati.altezza, dati.c1);
-    const Terreno t = terreno(dati.vsStrato1, dati.vsStrato2, dati.profondita, norma);
+    Terreno t = terreno(dati.vsStrato1, dati.vsStrato2, dati.profondita, norma);
+    if (dati.profilo) {
+        // The profile's fundamental peak is the ground's frequency; without a peak the ground
+        // has no resonance to compare, as a homogeneous one.
+        const ProfiloVerifica &p = *dati.profilo;
+        t.categoria.motivo = Motivo::Nessuno;
+        if (!p.picchi.isEmpty() && p.picchi.first().frequenza > 0.0f) {
+            t.variante = Variante::Normale;
+            t.Ft = p.picchi.first().frequenza;
+            t.motivoFt = Motivo::Nessuno;
+            t.A = 20.0f * std::log10(std::max(p.picchi.first().ampiezza, 1.0f));
+            t.motivoA = Motivo::Nessuno;
+        } else {
+            t.variante = Variante::Omogeneo;
+            t.A = 0.0f;
+            t.motivoA = Motivo::Nessuno;
+        }
+    }
     const Stima s = stima(e, t);
     RisultatoVerifica r;
     r.norma = norma;
     r.variante = t.variante;
     r.T1 = grandezza(e.T1, e.motivoT1);
     r.F1 = grandezza(e.F1, e.motivoF1);
-    r.categoria = categoria::classificazione(norma, t.categoria);
+    r.categoria = dati.profilo ? dati.profilo->categoria : categoria::classificazione(norma, t.categoria);
+    r.profilo = dati.profilo;
     r.A = grandezza(t.A, t.motivoA);
     r.Ft = grandezza(t.Ft, t.motivoFt);
     if (s.conDifferenza)

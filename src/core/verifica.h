@@ -45,6 +45,34 @@ struct MisureSperimentali
     bool vuote() const { return !f0 && !f1Longitudinale && !f1Trasversale; }
 };
 
+// The ground as a layered profile describes it, when the check takes it from there. The figures
+// are computed above this library (src/profilo) and handed down as values, so the core stays a
+// function of numbers and the report quotes exactly what the profile's window shows.
+struct StratoProfiloVerifica
+{
+    float spessore = 0.0f; // m; 0 for the half-space
+    float vs = 0.0f;       // m/s
+    float gamma = 0.0f;    // kN/m³
+    float smorzamento = 0.0f; // %
+    QString litologia;
+};
+
+struct PiccoProfilo
+{
+    float frequenza = 0.0f; // Hz
+    float ampiezza = 0.0f;
+};
+
+struct ProfiloVerifica
+{
+    QList<StratoProfiloVerifica> strati; // from the surface down, the half-space last
+    Classificazione categoria;           // Vs,30 or Vs,eq and H under the rule set, with the category
+    float frequenzaPercorso = 0.0f;      // Hz, 1 / (4 Σ h/Vs)
+    QList<PiccoProfilo> picchi;          // of the transfer function, at most three; the first is Ft
+
+    int numeroStrati() const { return static_cast<int>(strati.size()); } // the half-space counts
+};
+
 struct DatiVerifica
 {
     float altezza = 0.0f;    // H, m
@@ -53,6 +81,7 @@ struct DatiVerifica
     float vsStrato1 = 0.0f;  // Vs of layer 1, from 0 to h, m/s
     float vsStrato2 = 0.0f;  // Vs of layer 2, below h, m/s
     MisureSperimentali misure;
+    std::optional<ProfiloVerifica> profilo; // the ground's frequency and category come from it
 };
 
 // One building frequency against the ground's.
@@ -87,6 +116,7 @@ struct RisultatoVerifica
     Verdetto verdetto = Verdetto::NonDisponibile;
     MisureSperimentali misure;  // as given, for the report
     QList<Confronto> confronti; // with measurements: every building frequency against the ground's
+    std::optional<ProfiloVerifica> profilo; // as given: Ft and the category are its own
     QString errore;        // the first reason, in the report's order; empty when it completed
 
     bool ok() const { return errore.isEmpty(); }

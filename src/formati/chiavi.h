@@ -16,6 +16,9 @@
 //   int      a positive whole number;
 //   QString  free text, line ends and backslashes escaped;
 //   Norma    a rule set, by its file name ("NTC2018").
+//   Interruttore     "1" or "0".
+//   RigaStrato       a layer of the profile, "spessore;vs;gamma;smorzamento;vp;litologia";
+//   RigaSemispazio   the half-space, "vs;gamma;smorzamento;vp;litologia" (vociprofilo.h reads them).
 // Adding a key is one line of the table below; its readers and writers come with its type.
 #define DR_CHIAVI_FILE_DATI(X)                        \
     X(norma, "norma", Norma)                          \
@@ -61,9 +64,30 @@
     X(coordinate, "coordinate", QString)              \
     X(tecnico, "tecnico", QString)                    \
     X(qualificaTecnico, "qualifica_tecnico", QString) \
-    X(note, "note", QString)
+    X(note, "note", QString)                          \
+    /* The ground's layered profile. */               \
+    X(profiloUsa, "profilo_usa", Interruttore)        \
+    X(profiloStrato, "profilo_strato", RigaStrato)    \
+    X(profiloSemispazio, "profilo_semispazio", RigaSemispazio)
 
 namespace filedati {
+
+// A choice on or off.
+struct Interruttore
+{
+    bool acceso = false;
+};
+// A layer's line of the profile, kept as written: the profile's own reader makes the layer of it.
+// The check here is the profile's (numbers with a point, positive; damping from 0 to 50 %), since
+// this library cannot ask the profile's.
+struct RigaStrato
+{
+    QString testo;
+};
+struct RigaSemispazio
+{
+    QString testo;
+};
 
 // A "chiave=valore" line.
 struct Voce
@@ -97,6 +121,9 @@ template<> std::optional<float> leggiValore<float>(const QString &testo);
 template<> std::optional<int> leggiValore<int>(const QString &testo);
 template<> std::optional<QString> leggiValore<QString>(const QString &testo);
 template<> std::optional<Norma> leggiValore<Norma>(const QString &testo);
+template<> std::optional<Interruttore> leggiValore<Interruttore>(const QString &testo);
+template<> std::optional<RigaStrato> leggiValore<RigaStrato>(const QString &testo);
+template<> std::optional<RigaSemispazio> leggiValore<RigaSemispazio>(const QString &testo);
 
 // Whether a stored text is a valid value of the type: numbers must be positive.
 template<typename T>

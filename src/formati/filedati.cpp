@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLoggingCategory>
+
+#include <cmath>
 
 #include <algorithm>
 #include <charconv>
@@ -122,6 +125,56 @@ template<>
 std::optional<Norma> leggiValore<Norma>(const QString &testo)
 {
     return norma::daChiave(testo);
+}
+
+template<>
+std::optional<Interruttore> leggiValore<Interruttore>(const QString &testo)
+{
+    if (testo == u"1"_s || testo == u"0"_s)
+        return Interruttore{testo == u"1"_s};
+    return std::nullopt;
+}
+
+namespace {
+
+// `numeri` numbers, then vp (empty or positive), then the lithology, which may hold ";". The
+// damping is the last number, the others must be positive.
+bool rigaProfiloValida(const QString &testo, int numeri)
+{
+    const QStringList parti = testo.split(u';');
+    if (parti.size() < numeri + 2)
+        return false;
+    auto numero = [](const QString &t) -> std::optional<double> {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(t, &ok);
+        return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    };
+    for (int i = 0; i < numeri; ++i) {
+        const auto v = numero(parti.at(i));
+        if (!v)
+            return false;
+        const bool smorzamento = i == numeri - 1;
+        if (smorzamento ? (*v < 0.0 || *v > 50.0) : !(*v > 0.0))
+            return false;
+    }
+    if (parti.at(numeri).isEmpty())
+        return true;
+    const auto vp = numero(parti.at(numeri));
+    return vp && *vp > 0.0;
+}
+
+} // namespace
+
+template<>
+std::optional<RigaStrato> leggiValore<RigaStrato>(const QString &testo)
+{
+    return rigaProfiloValida(testo, 4) ? std::optional<RigaStrato>(RigaStrato{testo}) : std::nullopt;
+}
+
+template<>
+std::optional<RigaSemispazio> leggiValore<RigaSemispazio>(const QString &testo)
+{
+    return rigaProfiloValida(testo, 3) ? std::optional<RigaSemispazio>(RigaSemispazio{testo}) : std::nullopt;
 }
 
 const QList<ChiaveNota> &chiaviNote()

@@ -2,7 +2,9 @@
 #include "fileprofilo.h"
 
 #include "cp1252.h"
+#include "lettorecsv.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -71,37 +73,6 @@ std::optional<double> numero(QString testo)
     return v;
 }
 
-
-// The fields of a CSV line; a field in double quotes may hold the separator and "" for a quote.
-QStringList campi(const QString &riga, QChar separatore)
-{
-    QStringList elenco;
-    QString campo;
-    bool virgolette = false;
-    for (qsizetype i = 0; i < riga.size(); ++i) {
-        const QChar c = riga.at(i);
-        if (virgolette) {
-            if (c == u'"' && i + 1 < riga.size() && riga.at(i + 1) == u'"') {
-                campo += u'"';
-                ++i;
-            } else if (c == u'"') {
-                virgolette = false;
-            } else {
-                campo += c;
-            }
-        } else if (c == u'"' && campo.trimmed().isEmpty()) {
-            campo.clear();
-            virgolette = true;
-        } else if (c == separatore) {
-            elenco.append(campo);
-            campo.clear();
-        } else {
-            campo += c;
-        }
-    }
-    elenco.append(campo);
-    return elenco;
-}
 
 enum class Campo { Spessore, Vs, Gamma, Smorzamento, Litologia, Vp, Nessuno };
 
@@ -180,22 +151,33 @@ LetturaProfilo leggiCsv(QByteArrayView contenuto)
 {
     if (contenuto.size() > dimensioneMassimaFile)
         return rifiuto(u"Il file è troppo grande per un profilo (più di 1 MB)."_s);
-    const QStringList r = righe(decodifica(contenuto));
-    int intestazione = 0;
-    while (intestazione < r.size() && r.at(intestazione).trimmed().isEmpty())
-        ++intestazione;
-    if (intestazione == r.size())
+    // Blank lines before the header are no header: the shared reader starts after them.
+    int saltate = 0;
+    qsizetype inizio = 0;
+    for (;;) {
+        qsizetype fine = inizio;
+        while (fine < contenuto.size() && contenuto[fine] != '\n' && contenuto[fine] != '\r')
+            ++fine;
+        if (fine >= contenuto.size() || !QByteArrayView(contenuto.sliced(inizio, fine - inizio)).trimmed().isEmpty())
+            break;
+        fine += (contenuto[fine] == '\r' && fine + 1 < contenuto.size() && contenuto[fine + 1] == '\n') ? 2 : 1;
+        inizio = fine;
+        ++saltate;
+    }
+    if (QByteArrayView(contenuto.sliced(inizio)).trimmed().isEmpty())
         return rifiuto(u"Il file è vuoto."_s);
-    const QString &testa = r.at(intestazione);
-    // The separator the header uses; with "," the decimal mark can only be the point.
-    QChar separatore = u',';
-    if (testa.contains(u';'))
-        separatore = u';';
-    else if (testa.contains(u'\t'))
-        separatore = u'\t';
-    const QStringList nomi = campi(testa, separatore);
+    QByteArray copia = contenuto.sliced(inizio).toByteArray();
+    // Old spreadsheets end lines with CR alone, which the shared reader does not take for an end.
+    if (!copia.contains('\n'))
+        copia.replace('\r', '\n');
+    QBuffer buffer(&copia);
+    buffer.open(QIODevice::ReadOnly);
+    const batch::TabellaCsv tabella = batch::leggiTabellaCsv(buffer);
+    if (!tabella.ok())
+        return rifiuto(tabella.errore + u"."_s);
+    const int intestazione = static_cast<int>(tabella.rigaIntestazione) + saltate - 1; // from 0
     QList<Campo> colonne;
-    for (const QString &nome : nomi) {
+    for (const QString &nome : tabella.intestazione) {
         const Campo c = campoDaNome(nome);
         if (c != Campo::Nessuno && colonne.contains(c))
             return rifiuto(u"Riga %1: la colonna «%2» compare due volte."_s.arg(intestazione + 1).arg(nomeCampo(c)),
@@ -207,19 +189,22 @@ LetturaProfilo leggiCsv(QByteArrayView contenuto)
             return rifiuto(u"Riga %1: manca la colonna «%2» nell'intestazione."_s.arg(intestazione + 1).arg(nomeCampo(c)),
                            intestazione + 1);
     }
+    // A row the reader set aside stops the reading at its line, in file order with the others.
+    const qint64 primaScartata = tabella.scartate.isEmpty() ? -1 : tabella.scartate.first().riga + saltate;
+    auto scartata = [&]() {
+        const int riga = static_cast<int>(primaScartata);
+        return rifiuto(u"Riga %1: %2."_s.arg(riga).arg(tabella.scartate.first().motivo), riga);
+    };
 
     LetturaProfilo l;
     QList<Strato> strati;
     QList<int> righeStrati;
     QList<bool> spessoreVuoto;
-    for (int i = intestazione + 1; i < r.size(); ++i) {
-        if (r.at(i).trimmed().isEmpty())
-            continue;
-        const int numeroRiga = i + 1;
-        const QStringList valori = campi(r.at(i), separatore);
-        if (valori.size() > colonne.size())
-            return rifiuto(u"Riga %1: %2 campi, l'intestazione ne ha %3."_s.arg(numeroRiga).arg(valori.size()).arg(colonne.size()),
-                           numeroRiga);
+    for (qsizetype i = 0; i < tabella.righe.size(); ++i) {
+        const int numeroRiga = static_cast<int>(tabella.numeriRighe.at(i)) + saltate;
+        if (primaScartata >= 0 && primaScartata < numeroRiga)
+            return scartata();
+        const QStringList &valori = tabella.righe.at(i);
         if (strati.size() >= stratiMassimi)
             return rifiuto(u"Riga %1: più di %2 strati."_s.arg(numeroRiga).arg(stratiMassimi), numeroRiga);
         Strato s;
@@ -268,6 +253,8 @@ LetturaProfilo leggiCsv(QByteArrayView contenuto)
         righeStrati.append(numeroRiga);
         spessoreVuoto.append(vuoto);
     }
+    if (primaScartata >= 0)
+        return scartata();
     if (strati.isEmpty())
         return rifiuto(u"Il file non ha righe di strati dopo l'intestazione."_s);
     const Strato ultimo = strati.takeLast();

@@ -6,7 +6,6 @@
 #include "profilo.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -28,60 +27,6 @@ QString numero(double v)
     return numeri::mostra(v, QLocale::c());
 }
 
-struct Argomenti
-{
-    QString profilo;
-    QString uscita;
-    Norma norma = Norma::NTC2008;
-    bool aiuto = false;
-};
-
-std::optional<QString> leggiArgomenti(const QStringList &argomenti, Argomenti &a)
-{
-    for (qsizetype i = 1; i < argomenti.size(); ++i) {
-        QString nome = argomenti.at(i);
-        QString valore;
-        bool conValore = false;
-        if (nome.startsWith(u"--"_s) && nome.contains(u'=')) {
-            valore = nome.section(u'=', 1);
-            nome = nome.section(u'=', 0, 0);
-            conValore = true;
-        }
-        if (nome == u"--help"_s || nome == u"-h"_s) {
-            a.aiuto = true;
-            continue;
-        }
-        static const QStringList conArgomento{u"--profilo"_s, u"--norma"_s, u"--output"_s, u"-o"_s};
-        if (!conArgomento.contains(nome)) {
-            if (nome.startsWith(u'-') && nome != u"-"_s)
-                return u"Opzione sconosciuta: %1"_s.arg(nome);
-            return u"Argomento inatteso: %1"_s.arg(nome);
-        }
-        if (!conValore) {
-            if (i + 1 >= argomenti.size())
-                return u"Manca il valore dopo %1"_s.arg(nome);
-            valore = argomenti.at(++i);
-        }
-        if (nome == u"--profilo"_s) {
-            a.profilo = valore;
-        } else if (nome == u"--norma"_s) {
-            const auto n = norma::daChiave(valore);
-            if (!n)
-                return u"Norma non riconosciuta: %1 (NTC2008 o NTC2018)"_s.arg(valore);
-            a.norma = *n;
-        } else {
-            a.uscita = valore;
-        }
-    }
-    if (a.aiuto)
-        return std::nullopt;
-    if (a.profilo.isEmpty())
-        return u"Manca --profilo con il file del profilo (.csv o testo a strati)"_s;
-    if (!a.uscita.isEmpty() && a.uscita != u"-"_s && QFileInfo(a.uscita) == QFileInfo(a.profilo))
-        return u"Il file della funzione di trasferimento non può essere quello del profilo"_s;
-    return std::nullopt;
-}
-
 QByteArray testoFunzione(const FunzioneTrasferimento &ft)
 {
     QByteArray testo = "f_Hz,ampiezza\n";
@@ -92,29 +37,8 @@ QByteArray testoFunzione(const FunzioneTrasferimento &ft)
 
 } // namespace
 
-QString testoAiutoProfilo()
+int principaleProfilo(const RichiestaProfilo &a, QIODevice &uscita, QIODevice &errori)
 {
-    return u"Uso: doppia-risonanza --profilo PROFILO.csv|PROFILO.txt [--norma NTC2008|NTC2018] [--output FUNZIONE.csv]\n"
-           "Calcola dal profilo a strati Vs,30, Vs,eq con la profondità H del substrato, la categoria di sottosuolo,\n"
-           "la frequenza dei tempi di percorso e i primi tre picchi della funzione di trasferimento.\n"
-           "  --profilo FILE   il profilo: CSV (colonne spessore, vs, gamma, smorzamento, litologia;\n"
-           "                   il semispazio nell'ultima riga, spessore 0 o vuoto) o il testo dei modelli a strati\n"
-           "  --norma NORMA    NTC2008 (predefinita) o NTC2018\n"
-           "  --output FILE    scrive la funzione di trasferimento (f_Hz,ampiezza); \"-\" per lo standard output\n"
-           "Stato di uscita: 0 eseguito, 1 profilo rifiutato, 2 errore d'uso o di lettura/scrittura.\n"_s;
-}
-
-int principaleProfilo(const QStringList &argomenti, QIODevice &uscita, QIODevice &errori)
-{
-    Argomenti a;
-    if (const auto errore = leggiArgomenti(argomenti, a)) {
-        scrivi(errori, u"doppia-risonanza: "_s + *errore + u"\nUsare --help per l'elenco delle opzioni.\n"_s);
-        return 2;
-    }
-    if (a.aiuto) {
-        scrivi(uscita, testoAiutoProfilo());
-        return 0;
-    }
     const LetturaProfilo l = leggiFile(a.profilo);
     if (!l.ok()) {
         scrivi(errori, u"doppia-risonanza: "_s + l.errore + u'\n');

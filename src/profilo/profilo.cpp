@@ -283,6 +283,24 @@ FunzioneTrasferimento funzioneTrasferimento(const Profilo &p, const Griglia &g)
     return ft;
 }
 
+std::optional<ProfiloVerifica> perVerifica(const Profilo &p, Norma norma)
+{
+    if (!difetti(p).isEmpty())
+        return std::nullopt;
+    ProfiloVerifica v;
+    for (qsizetype i = 0; i <= p.strati.size(); ++i) {
+        const bool semispazio = i == p.strati.size();
+        const Strato &s = semispazio ? p.semispazio : p.strati.at(i);
+        v.strati.append({semispazio ? 0.0f : static_cast<float>(s.spessore), static_cast<float>(s.vs),
+                         static_cast<float>(s.gamma), static_cast<float>(s.smorzamento), s.litologia});
+    }
+    v.categoria = velocita(p, norma).categoria;
+    v.frequenzaPercorso = static_cast<float>(frequenzaPercorso(p));
+    for (const Picco &picco : funzioneTrasferimento(p).picchi)
+        v.picchi.append({static_cast<float>(picco.frequenza), static_cast<float>(picco.ampiezza)});
+    return v;
+}
+
 Profilo dueStrati(float profondita, float vsStrato1, float vsStrato2)
 {
     Profilo p;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "norma.h"
+#include "verifica.h"
 
 #include <QList>
 #include <QString>
@@ -112,6 +113,10 @@ FunzioneTrasferimento funzioneTrasferimento(const Profilo &p, const Griglia &g =
 
 // The curve alone on given frequencies, for callers that keep their own grid.
 void amplificazioni(const Profilo &p, const std::vector<double> &frequenze, std::vector<double> &ampiezze);
+
+// What the check takes of a valid profile: its layers, category, travel-time frequency and the
+// transfer function's peaks, as values. Nothing for a profile with faults.
+std::optional<ProfiloVerifica> perVerifica(const Profilo &p, Norma norma);
 
 // The profile of two layers the main window describes: h, Vs1 over Vs2, with the defaults.
 Profilo dueStrati(float profondita, float vsStrato1, float vsStrato2);

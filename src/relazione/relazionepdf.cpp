@@ -509,6 +509,47 @@ void sezioneGrafici(QTextCursor &c, const DatiRelazione &d, const Testi &t)
     paragrafo(c, s.sintesiAffidabilita() + u"; "_s + s.sintesiChiarezza(), formato(true));
 }
 
+// The layered profile the check took its ground from: its table and its figures.
+void sezioneProfilo(QTextCursor &c, const DatiRelazione &d, const Testi &t)
+{
+    if (!d.risultato.profilo)
+        return;
+    const ProfiloVerifica &p = *d.risultato.profilo;
+    titoloSezione(c, u"Profilo di velocità"_s, true);
+    QList<Riga> righe = {{u"Strato"_s, u"Da (m)"_s, u"A (m)"_s, u"Vs (m/s)"_s, u"\u03B3 (kN/m\u00B3)"_s, u"\u03BE (%)"_s,
+                          u"Litologia"_s}};
+    float profondita = 0.0f;
+    for (qsizetype i = 0; i < p.strati.size(); ++i) {
+        const StratoProfiloVerifica &s = p.strati.at(i);
+        const bool semispazio = i == p.strati.size() - 1;
+        const QString da = t.num(profondita);
+        if (!semispazio)
+            profondita += s.spessore;
+        righe.append({Cella(semispazio ? u"semispazio"_s : t.intero(static_cast<int>(i + 1))), Cella(da),
+                      Cella(semispazio ? u"\u2013"_s : t.num(profondita)), Cella(t.num(s.vs)), Cella(t.num(s.gamma)),
+                      Cella(t.num(s.smorzamento)), Cella(s.litologia)});
+    }
+    inserisciTabella(c, righe, {13, 11, 11, 13, 14, 10, 28}, true);
+    const Classificazione &k = p.categoria;
+    QList<Riga> cifre;
+    if (d.norma == Norma::NTC2008)
+        cifre.append(coppia(u"Vs,30"_s, t.num(k.vsEquivalente) + u" m/s"_s));
+    else
+        cifre.append(coppia(u"Vs,eq (H = "_s + t.num(k.profonditaH) + u" m)"_s, t.num(k.vsEquivalente) + u" m/s"_s));
+    cifre.append(coppia(u"Categoria di sottosuolo"_s, k.testo));
+    cifre.append(coppia(u"Frequenza dal tempo di percorso 1/(4\u03A3h/Vs)"_s, t.num(p.frequenzaPercorso) + u" Hz"_s));
+    for (qsizetype i = 0; i < p.picchi.size(); ++i) {
+        cifre.append(coppia(u"Picco %1 della funzione di trasferimento"_s.arg(i + 1),
+                            t.num(p.picchi.at(i).frequenza) + u" Hz (amplificazione "_s + t.num(p.picchi.at(i).ampiezza)
+                                + u")"_s));
+    }
+    inserisciTabella(c, cifre, {60, 40}, false);
+    paragrafo(c,
+              u"La frequenza fondamentale del terreno della verifica è il primo picco della funzione di trasferimento "
+              u"delle onde SH a incidenza verticale del profilo."_s,
+              formato(false, grigio, 8.5, true));
+}
+
 // --- Metadata ------------------------------------------------------------------------------------
 
 QString xml(QString testo)
@@ -706,6 +747,7 @@ PdfComposto componiPdf(const DatiRelazione &dati)
     tabellaRisultati(c, dati, testi);
     testoRelazione(c, dati.rapporto.get());
     sezioneGrafici(c, dati, testi);
+    sezioneProfilo(c, dati, testi);
 
     const int pagine = documento.pageCount();
     QPainter p;

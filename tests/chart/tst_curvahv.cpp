@@ -106,6 +106,8 @@ private slots:
     void etichetteNelSvg();
     void legendaSoloDiCioCheCe();
     void paginaPdf();
+    void sovrapposta_data();
+    void sovrapposta();
 };
 
 void TstCurvaHV::scala_data()
@@ -299,6 +301,66 @@ void TstCurvaHV::paginaPdf()
         disegnaCurvaHV(p, target, datiProva(), stileProva());
     }
     QVERIFY(pdf.startsWith("%PDF"));
+}
+
+void TstCurvaHV::sovrapposta_data()
+{
+    QTest::addColumn<qreal>("rapporto");
+    QTest::newRow("100 %") << qreal(1.0);
+    QTest::newRow("200 %") << qreal(2.0);
+}
+
+// The transfer function over the H/V curve: its own right-hand scale, the H/V one unchanged.
+void TstCurvaHV::sovrapposta()
+{
+    QFETCH(qreal, rapporto);
+
+    DatiHV dati = datiProva();
+    const ScalaHV senza = scalaCurvaHV(QRectF(0, 0, 600, 400), dati, stileProva());
+    CurvaSovrapposta ft;
+    for (int i = 0; i < 300; ++i) {
+        const double f = 0.1 * std::pow(500.0, i / 299.0);
+        ft.frequenze.append(f);
+        ft.ampiezze.append(1.0 + 11.0 * std::exp(-std::pow(std::log(f / 3.0) / 0.3, 2)));
+    }
+    ft.etichetta = u"funzione di trasferimento"_s;
+    dati.sovrapposta = ft;
+
+    QImage misura(600, 400, QImage::Format_ARGB32);
+    misura.setDevicePixelRatio(rapporto);
+    const ScalaHV s = scalaCurvaHV(QRectF(0, 0, 600, 400), dati, stileProva(), &misura);
+    QCOMPARE(s.aMax, senza.aMax);
+    QVERIFY(s.aMaxDestra >= 12.0 && s.aMaxDestra < 20.0);
+    // Room for the right-hand labels.
+    QVERIFY(s.area.right() < senza.area.right() - 10);
+
+    const QImage im = disegna(dati, QSize(600, 400), rapporto);
+    // The dashed curve near its peak and on its flank, on the right-hand scale (a dash may leave a
+    // gap at one point: look a few pixels along it).
+    for (const double f : {3.0, 5.0}) {
+        const double a = 1.0 + 11.0 * std::exp(-std::pow(std::log(f / 3.0) / 0.3, 2));
+        bool trovato = false;
+        for (int dx = -4; dx <= 4 && !trovato; ++dx) {
+            for (int dy = -2; dy <= 2 && !trovato; ++dy)
+                trovato = simile(colore(im, s.x(f) + dx, s.yDestra(a) + dy), coloriHV::sovrapposta, 60);
+        }
+        QVERIFY2(trovato, qPrintable(QString::number(f)));
+    }
+
+    // Its entry in the legend and its axis title, in an SVG.
+    QByteArray svg;
+    QBuffer buffer(&svg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QSvgGenerator generatore;
+    generatore.setOutputDevice(&buffer);
+    generatore.setSize(QSize(600, 400));
+    {
+        QPainter p(&generatore);
+        disegnaCurvaHV(p, QRectF(0, 0, 600, 400), dati, stileProva());
+    }
+    const QString testo = QString::fromUtf8(svg);
+    QVERIFY(testo.contains(u"funzione di trasferimento (scala a destra)"_s));
+    QVERIFY(testo.contains(u">FT<"_s));
 }
 
 QTEST_MAIN(TstCurvaHV)

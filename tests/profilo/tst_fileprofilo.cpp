@@ -137,6 +137,9 @@ void TestFileProfilo::csvDialetti_data()
     QTest::newRow("Windows-1252 lithology, CR only")
         << QByteArray("spessore;vs;litologia\r12,5;180,5;Argilla \xE8 limo\r0;650;\r") << gammaPredefinito << smorzamentoPredefinito
         << u"Argilla è limo"_s;
+    QTest::newRow("quoted lithology holding the separator")
+        << QByteArray("spessore;vs;litologia\n12,5;180,5;\"Limo; sabbia\"\n0;650;\n") << gammaPredefinito << smorzamentoPredefinito
+        << u"Limo; sabbia"_s;
     QTest::newRow("blank lines around")
         << QByteArray("\n\nspessore;vs\n\n12,5;180,5\n0;650\n\n") << gammaPredefinito << smorzamentoPredefinito << QString();
 }
@@ -174,7 +177,9 @@ void TestFileProfilo::fileRifiutati_data()
     QTest::newRow("csv: vs twice") << true << QByteArray("spessore;vs;Vs (m/s)\n") << u"Riga 1: la colonna «vs» compare due volte."_s << 1;
     QTest::newRow("csv: not a number") << true << QByteArray("spessore;vs\n5;1a0\n0;800\n") << u"Riga 2, colonna «vs»: «1a0» non è un numero."_s << 2;
     QTest::newRow("csv: grouping is not a number") << true << QByteArray("spessore;vs\n5;1.200,5\n0;800\n") << u"Riga 2, colonna «vs»: «1.200,5» non è un numero."_s << 2;
-    QTest::newRow("csv: too many fields") << true << QByteArray("spessore;vs\n5;100;3\n0;800\n") << u"Riga 2: 3 campi, l'intestazione ne ha 2."_s << 2;
+    QTest::newRow("csv: line counted after blank lines before the header") << true << QByteArray("\n \nspessore;vs\n5;abc\n0;800\n") << u"Riga 4, colonna «vs»: «abc» non è un numero."_s << 4;
+    QTest::newRow("csv: short row before a bad value") << true << QByteArray("spessore;vs;gamma\n5\n4;x;18\n0;800;20\n") << u"Riga 2: 1 campi invece di 3."_s << 2;
+    QTest::newRow("csv: too many fields") << true << QByteArray("spessore;vs\n5;100;3\n0;800\n") << u"Riga 2: 3 campi invece di 2."_s << 2;
     QTest::newRow("csv: missing vs") << true << QByteArray("spessore;vs\n5;\n0;800\n") << u"Riga 2: manca il valore di «vs»."_s << 2;
     QTest::newRow("csv: half-space with a thickness") << true << QByteArray("spessore;vs\n5;100\n4;800\n") << u"Riga 3: l'ultima riga è il semispazio e deve avere spessore 0 o vuoto."_s << 3;
     QTest::newRow("csv: layer without thickness") << true << QByteArray("spessore;vs\n;100\n5;200\n0;800\n") << u"Riga 2: manca lo spessore; solo l'ultima riga (il semispazio) ne è priva."_s << 2;

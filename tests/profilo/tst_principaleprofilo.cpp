@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "principaleprofilo.h"
+#include "modo.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -58,11 +58,13 @@ void TestPrincipaleProfilo::riga_data()
     QTest::newRow("csv, NTC 2008 with =") << QStringList{u"dr"_s, u"--profilo="_s + tre, u"--norma=ntc2008"_s} << 0 << righe2008 << QString();
     QTest::newRow("model text, NTC 2018") << QStringList{u"dr"_s, u"--profilo"_s, percorso(u"tre.txt"_s), u"--norma"_s, u"NTC2018"_s} << 0
                                           << u"vs30=270\nvseq=200\nh_substrato=20\ncategoria=E\nf_percorso=2.5\nf0="_s << QString();
-    QTest::newRow("help") << QStringList{u"dr"_s, u"--help"_s} << 0 << u"Uso: doppia-risonanza --profilo"_s << QString();
-    QTest::newRow("no profile") << QStringList{u"dr"_s} << 2 << QString()
-                                << u"doppia-risonanza: Manca --profilo con il file del profilo (.csv o testo a strati)\nUsare --help per l'elenco delle opzioni.\n"_s;
-    QTest::newRow("unknown option") << QStringList{u"dr"_s, u"--profilo"_s, tre, u"--batch"_s} << 2 << QString()
-                                    << u"doppia-risonanza: Opzione sconosciuta: --batch\nUsare --help per l'elenco delle opzioni.\n"_s;
+    QTest::newRow("help") << QStringList{u"dr"_s, u"--profilo"_s, tre, u"--help"_s} << 0 << u"Uso: "_s << QString();
+    QTest::newRow("no mode") << QStringList{u"dr"_s} << 2 << QString()
+                             << u"doppia-risonanza: Manca il modo: --batch, --profilo\nUsare --help per l'elenco delle opzioni.\n"_s;
+    QTest::newRow("two modes") << QStringList{u"dr"_s, u"--profilo"_s, tre, u"--batch"_s, tre} << 2 << QString()
+                               << u"doppia-risonanza: Un modo alla volta: --profilo oppure --batch\nUsare --help per l'elenco delle opzioni.\n"_s;
+    QTest::newRow("another mode's option") << QStringList{u"dr"_s, u"--profilo"_s, tre, u"--geojson"_s, tre} << 2 << QString()
+                                           << u"doppia-risonanza: Opzione sconosciuta: --geojson\nUsare --help per l'elenco delle opzioni.\n"_s;
     QTest::newRow("unknown rule set") << QStringList{u"dr"_s, u"--profilo"_s, tre, u"--norma"_s, u"2018"_s} << 2 << QString()
                                       << u"doppia-risonanza: Norma non riconosciuta: 2018 (NTC2008 o NTC2018)\nUsare --help per l'elenco delle opzioni.\n"_s;
     QTest::newRow("value missing") << QStringList{u"dr"_s, u"--profilo"_s} << 2 << QString()
@@ -87,10 +89,16 @@ void TestPrincipaleProfilo::riga()
     QBuffer out, err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    QCOMPARE(profilo::principaleProfilo(argomenti, out, err), stato);
+    QCOMPARE(cli::principale(argomenti, out, err), stato);
     const QString scritto = QString::fromUtf8(out.data());
     QVERIFY2(scritto.startsWith(uscita), qPrintable(scritto));
     QCOMPARE(QString::fromUtf8(err.data()), errori);
+    if (argomenti.contains(u"--help"_s)) {
+        // The mode's usage comes from its table.
+        QVERIFY(scritto.contains(u"doppia-risonanza --profilo PROFILO.csv|PROFILO.txt [opzioni]"_s));
+        QVERIFY(scritto.contains(u"--output FUNZIONE.csv"_s));
+        return;
+    }
     if (stato == 0 && !argomenti.contains(u"--help"_s)) {
         // Eleven keys, numbers with a point whatever the locale.
         const QStringList righe = scritto.trimmed().split(u'\n');
@@ -108,7 +116,7 @@ void TestPrincipaleProfilo::funzioneSuFile()
     QBuffer out, err;
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    QCOMPARE(profilo::principaleProfilo({u"dr"_s, u"--profilo"_s, percorso(u"tre.csv"_s), u"-o"_s, destinazione}, out, err), 0);
+    QCOMPARE(cli::principale({u"dr"_s, u"--profilo"_s, percorso(u"tre.csv"_s), u"-o"_s, destinazione}, out, err), 0);
     QFile f(destinazione);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> righe = f.readAll().trimmed().split('\n');
@@ -117,7 +125,7 @@ void TestPrincipaleProfilo::funzioneSuFile()
     QVERIFY2(righe.at(1).startsWith("0.1,1."), righe.at(1).constData());
     QVERIFY2(righe.last().startsWith("50,"), righe.last().constData());
 
-    QCOMPARE(profilo::principaleProfilo({u"dr"_s, u"--profilo"_s, percorso(u"tre.csv"_s), u"-o"_s, percorso(u"no/dir/f.csv"_s)}, out, err), 2);
+    QCOMPARE(cli::principale({u"dr"_s, u"--profilo"_s, percorso(u"tre.csv"_s), u"-o"_s, percorso(u"no/dir/f.csv"_s)}, out, err), 2);
     QVERIFY(QString::fromUtf8(err.data()).startsWith(u"doppia-risonanza: Impossibile scrivere il file "_s));
 }
 

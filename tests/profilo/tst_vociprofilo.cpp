@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vociprofilo.h"
 
+#include <algorithm>
+
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +22,7 @@ private slots:
     void andataRitorno();
     void valori_data();
     void valori();
+    void nelFileDati();
 };
 
 void TestVociProfilo::andataRitorno()
@@ -77,6 +82,7 @@ void TestVociProfilo::valori_data()
     QTest::newRow("half-space: negative Vs") << u"profilo_semispazio"_s << u"-800;21;1;;"_s << false;
     QTest::newRow("half-space: infinite unit weight") << u"profilo_semispazio"_s << u"800;inf;1;;"_s << false;
     QTest::newRow("use: 1") << u"profilo_usa"_s << u"1"_s << true;
+    QTest::newRow("use: 0") << u"profilo_usa"_s << u"0"_s << true;
     QTest::newRow("use: yes") << u"profilo_usa"_s << u"si"_s << false;
 }
 
@@ -90,6 +96,11 @@ void TestVociProfilo::valori()
                            : chiave == chiaveSemispazio ? semispazioValido(valore)
                                                         : usaValido(valore);
     QCOMPARE(controllo, valido);
+    // The data file's key table must keep exactly the values the profile takes.
+    const auto nota = std::find_if(filedati::chiaviNote().cbegin(), filedati::chiaviNote().cend(),
+                                   [&chiave](const filedati::ChiaveNota &k) { return k.chiave == chiave; });
+    QVERIFY(nota != filedati::chiaviNote().cend());
+    QCOMPARE(nota->valida(valore), valido);
     if (chiave == chiaveUsa)
         return;
     // A bad line loses the whole stored profile rather than leaving a layer out.
@@ -98,6 +109,36 @@ void TestVociProfilo::valori()
     if (chiave == chiaveSemispazio)
         v.removeAt(1);
     QCOMPARE(daVoci(v).has_value(), valido);
+}
+
+// The keys go through the data file's writer and reader after the seven lines and the other keys.
+void TestVociProfilo::nelFileDati()
+{
+    QTemporaryDir cartella;
+    QVERIFY(cartella.isValid());
+    const QString percorso = cartella.filePath(u"sito.tqs"_s);
+    const QStringList testi{u"8"_s, u"acciaio"_s, u"10"_s, u"argille"_s, u"sabbie"_s, u"100"_s, u"300"_s};
+    Profilo p = dueStrati(7.5f, 160.0f, 820.0f);
+    p.strati.first().litologia = u"Limo; sabbioso"_s;
+    QList<filedati::Voce> v{{u"f0"_s, u"2.5"_s}};
+    v += voci(p, true);
+    QCOMPARE(filedati::salva(percorso, testi, v), std::nullopt);
+    const filedati::Lettura l = filedati::leggi(percorso, false);
+    QVERIFY2(l.errore.isEmpty(), qPrintable(l.errore));
+    QCOMPARE(l.voci, v);
+    const auto letto = daVoci(l.voci);
+    QVERIFY(letto);
+    QVERIFY(letto->usa);
+    QCOMPARE(letto->profilo, p);
+
+    // A bad layer line refuses the file, naming the line, as any bad known value does.
+    QFile f(percorso);
+    QVERIFY(f.open(QIODevice::Append));
+    f.write("profilo_strato=5;0;18;2;;\r\n");
+    f.close();
+    const filedati::Lettura rifiutata = filedati::leggi(percorso, false);
+    QVERIFY(rifiutata.righe.isEmpty());
+    QCOMPARE(rifiutata.rigaErrore, 7 + v.size() + 1);
 }
 
 QTEST_GUILESS_MAIN(TestVociProfilo)

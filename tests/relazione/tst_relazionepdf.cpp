@@ -9,6 +9,7 @@
 #include "pdfprova.h"
 #include "preferenze.h"
 #include "progetto.h"
+#include "vociprofilo.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -40,6 +41,7 @@ private slots:
     void nomeSenzaEstensione_data();
     void nomeSenzaEstensione();
     void dallEditorConIlSuoTesto();
+    void conProfiloDalFileDati();
 
 private:
     QTemporaryDir m_cartella;
@@ -594,6 +596,49 @@ void TestRelazionePdf::dallEditorConIlSuoTesto()
     QVERIFY(testo.contains(u"AggiuntaDelTecnicoNellEditor"_s));
     // The main window's own report box is left as it was.
     QVERIFY(!f.rapporto().contains(u"AggiuntaDelTecnicoNellEditor"_s));
+}
+
+// A data file with a profile in use: the window reads it back, the report and the PDF show it.
+void TestRelazionePdf::conProfiloDalFileDati()
+{
+    QLocale::setDefault(QLocale(u"it_IT"_s));
+    profilo::Profilo p = profilo::dueStrati(6.0f, 150.0f, 820.0f);
+    profilo::Strato secondo;
+    secondo.spessore = 9.0;
+    secondo.vs = 280.0;
+    secondo.litologia = u"Sabbie limose"_s;
+    p.strati.append(secondo);
+    const QString dati = m_cartella.filePath(u"profilo.dat"_s);
+    QList<filedati::Voce> voci = progetto::voci(progettoProva());
+    voci += profilo::voci(p, true);
+    QVERIFY(!filedati::salva(dati, {u"8"_s, u"altra tipologia"_s, u"10"_s, u"argille"_s, u"sabbie"_s, u"100"_s, u"300"_s}, voci)
+                 .has_value());
+
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    f.dialoghi.prossimoFile(dati);
+    azione(f, u"apri"_s)->trigger();
+    QVERIFY2(f.dialoghi.messaggi.isEmpty(), qPrintable(f.dialoghi.messaggi.value(0).testo));
+    QCOMPARE(f.finestra->profiloStrati(), p);
+    QVERIFY(f.finestra->usaProfilo());
+    QVERIFY(f.rapporto().contains(u"Ft (profilo a 3 strati, funzione di trasferimento)="_s));
+    QVERIFY(f.rapporto().contains(u"5.PROFILO DI VELOCITÀ"_s));
+
+    const QString pdf = m_cartella.filePath(u"profilo.pdf"_s);
+    f.dialoghi.prossimoFile(pdf);
+    azione(f, u"pdf"_s)->trigger();
+    QVERIFY2(f.dialoghi.messaggi.isEmpty(), qPrintable(f.dialoghi.messaggi.value(0).testo));
+    const QString testo = normalizza(pdfprova::esegui(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s}));
+    QVERIFY(testo.contains(u"Profilo di velocità"_s));
+    for (const QString &atteso : {u"Litologia"_s, u"semispazio"_s, u"Sabbie limose"_s, u"Vs,30"_s, u"Picco 1 della funzione di trasferimento"_s})
+        QVERIFY2(testo.contains(atteso), qPrintable(atteso));
+
+    // Saved again, the file keeps the profile's lines after the others.
+    f.dialoghi.prossimoFile(dati);
+    azione(f, u"salva"_s)->trigger();
+    const filedati::Lettura letta = filedati::leggi(dati, false);
+    QVERIFY2(letta.errore.isEmpty(), qPrintable(letta.errore));
+    QCOMPARE(profilo::daVoci(letta.voci)->profilo, p);
 }
 
 QTEST_MAIN(TestRelazionePdf)

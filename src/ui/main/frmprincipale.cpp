@@ -14,6 +14,7 @@
 #include "misurefile.h"
 #include "frmopzioni.h"
 #include "frmprofilovs.h"
+#include "vociprofilo.h"
 #include "frmrtfeditor.h"
 #include "numeri.h"
 #include "picturebox.h"
@@ -252,6 +253,8 @@ void FrmPrincipale::creaSelettoreNorma()
     impostaNorma(preferenze::norma());
     connect(cmbNorma, &QComboBox::currentIndexChanged, this, [this] {
         preferenze::impostaNorma(norma());
+        if (m_finestraProfilo)
+            m_finestraProfilo->setNorma(norma());
         cmdCalcola_Click();
     });
 }
@@ -515,6 +518,7 @@ QList<filedati::Voce> FrmPrincipale::vociAggiuntive() const
         voci.append({u"norma"_s, norma::chiave(norma())});
     voci += misurefile::voci(m_misure);
     voci += progetto::voci(m_progetto);
+    voci += profilo::voci(m_profilo, m_usaProfilo);
     return voci;
 }
 
@@ -533,6 +537,11 @@ void FrmPrincipale::applicaVoci(const QList<filedati::Voce> &voci)
     m_misure = aperte.misure;
     m_sesame = misurefile::sesame(m_misure);
     m_progetto = progetto::daVoci(voci);
+    const auto salvato = profilo::daVoci(voci);
+    m_profilo = salvato ? salvato->profilo : profilo::Profilo{};
+    m_usaProfilo = salvato && salvato->usa;
+    if (m_finestraProfilo)
+        m_finestraProfilo->setProfilo(m_profilo, m_usaProfilo);
     if (m_finestraMisure)
         m_finestraMisure->setMisure(m_misure);
     if (!aperte.avviso.isEmpty()) {
@@ -544,6 +553,20 @@ void FrmPrincipale::applicaVoci(const QList<filedati::Voce> &voci)
 MisureSperimentali FrmPrincipale::misure() const
 {
     return misurefile::perVerifica(m_misure, m_sesame);
+}
+
+std::optional<ProfiloVerifica> FrmPrincipale::profilo() const
+{
+    if (!usaProfilo())
+        return std::nullopt;
+    return profilo::perVerifica(m_profilo, norma());
+}
+
+void FrmPrincipale::impostaProfilo(const profilo::Profilo &p, bool usa)
+{
+    m_profilo = p;
+    m_usaProfilo = usa;
+    cmdCalcola_Click();
 }
 
 void FrmPrincipale::impostaMisure(const Misure &misure)
@@ -569,6 +592,16 @@ std::optional<DatiHV> FrmPrincipale::datiCurvaHV() const
         dati.edificio.append({u"F long. misurata"_s, *m_misure.fLongitudinale});
     if (m_misure.fTrasversale)
         dati.edificio.append({u"F trasv. misurata"_s, *m_misure.fTrasversale});
+    if (usaProfilo()) {
+        const profilo::FunzioneTrasferimento ft = profilo::funzioneTrasferimento(m_profilo);
+        if (!ft.vuota()) {
+            CurvaSovrapposta c;
+            c.frequenze = QList<double>(ft.frequenze.cbegin(), ft.frequenze.cend());
+            c.ampiezze = QList<double>(ft.ampiezze.cbegin(), ft.ampiezze.cend());
+            c.etichetta = u"funzione di trasferimento del profilo"_s;
+            dati.sovrapposta = std::move(c);
+        }
+    }
     return dati;
 }
 
@@ -592,6 +625,12 @@ void FrmPrincipale::cmdProfilo_Click()
     mostraFinestra(m_finestraProfilo, m_ambiente.finestre, [this] {
         auto *finestra = new FrmProfiloVs(m_ambiente);
         finestra->setNorma(norma());
+        if (!m_profilo.vuoto())
+            finestra->setProfilo(m_profilo, m_usaProfilo);
+        connect(finestra, &FrmProfiloVs::profiloCambiato, this, [this, finestra] {
+            // A table with a bad cell keeps the last valid profile; the choice to use it applies.
+            impostaProfilo(finestra->profilo().value_or(m_profilo), finestra->usaProfilo());
+        });
         return finestra;
     });
 }

@@ -7,6 +7,7 @@
 #include "imagelist.h"
 #include "ingressi.h"
 #include "misure.h"
+#include "profilo.h"
 #include "progetto.h"
 #include "sesame.h"
 #include "uscite.h"
@@ -57,6 +58,7 @@ public:
     float AltezzaH() const override;
     Norma norma() const override;
     MisureSperimentali misure() const override;
+    std::optional<ProfiloVerifica> profilo() const override;
 
     // Commands, each the Click handling of a (possibly hidden) button.
     void cmdCalcola_Click(); // Ricalcola
@@ -108,6 +110,11 @@ public:
     const Misure &misureSperimentali() const { return m_misure; }
     const std::optional<VerificaSesame> &sesame() const { return m_sesame; }
     void impostaMisure(const Misure &misure);
+    // The layered profile as the profile's window or the data file left it, and whether the
+    // check takes its ground from it.
+    const profilo::Profilo &profiloStrati() const { return m_profilo; }
+    bool usaProfilo() const { return m_usaProfilo && !m_profilo.vuoto(); }
+    void impostaProfilo(const profilo::Profilo &p, bool usa);
     // What the chart window's H/V view shows; nothing without measurements.
     std::optional<DatiHV> datiCurvaHV() const;
     const ImageList &immaginiLitologie() const { return ImageList1; }
@@ -158,6 +165,8 @@ private:
     QPointer<FrmProfiloVs> m_finestraProfilo;
     QPointer<FrmBatch> m_verificaMultipla;
     Misure m_misure;
+    profilo::Profilo m_profilo; // stored with the data file; empty when there is none
+    bool m_usaProfilo = false;
     std::optional<VerificaSesame> m_sesame;
     DatiProgetto m_progetto;          // stored with the data file, printed in the PDF report
     bool m_progettoOfferto = false;   // the project's dialog is offered on the first export
