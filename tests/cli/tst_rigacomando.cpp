@@ -139,10 +139,11 @@ private slots:
         QTest::addColumn<QStringList>("argomenti");
         QTest::addColumn<QString>("messaggio");
         // --output belongs to more than one mode: the mode itself is what is missing.
-        QTest::newRow("senza ingresso") << QStringList{u"--output"_s, u"x.csv"_s} << u"--output va con un modo: --batch, --hv"_s;
+        QTest::newRow("senza ingresso") << QStringList{u"--output"_s, u"x.csv"_s} << u"--output va con un modo: --batch, --hv, --fabbricato, --profilo"_s;
         QTest::newRow("senza ingresso, con un'opzione del solo --batch")
             << QStringList{u"--output"_s, u"x.csv"_s, u"--epsg"_s, u"4326"_s} << u"Manca --batch con il file da verificare"_s;
-        QTest::newRow("senza ingresso, con -o") << QStringList{u"-o"_s, u"x.csv"_s} << u"Manca --batch con il file da verificare"_s;
+        QTest::newRow("senza ingresso, con un'opzione del solo --batch (--geojson)")
+            << QStringList{u"--geojson"_s, u"x.json"_s} << u"Manca --batch con il file da verificare"_s;
         QTest::newRow("senza uscita") << QStringList{u"--batch"_s, u"x.csv"_s}
                                       << u"Manca --output con il file dei risultati (\"-\" per lo standard output)"_s;
         QTest::newRow("opzione sconosciuta col valore") << QStringList{u"--batch"_s, u"x"_s, u"--veloce=3"_s}

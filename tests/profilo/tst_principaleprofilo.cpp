@@ -60,7 +60,7 @@ void TestPrincipaleProfilo::riga_data()
                                           << u"vs30=270\nvseq=200\nh_substrato=20\ncategoria=E\nf_percorso=2.5\nf0="_s << QString();
     QTest::newRow("help") << QStringList{u"dr"_s, u"--profilo"_s, tre, u"--help"_s} << 0 << u"Uso: "_s << QString();
     QTest::newRow("no mode") << QStringList{u"dr"_s} << 2 << QString()
-                             << u"doppia-risonanza: Manca il modo: --batch, --profilo\nUsare --help per l'elenco delle opzioni.\n"_s;
+                             << u"doppia-risonanza: Manca il modo: --batch, --hv, --fabbricato, --profilo\nUsare --help per l'elenco delle opzioni.\n"_s;
     QTest::newRow("two modes") << QStringList{u"dr"_s, u"--profilo"_s, tre, u"--batch"_s, tre} << 2 << QString()
                                << u"doppia-risonanza: Un modo alla volta: --profilo oppure --batch\nUsare --help per l'elenco delle opzioni.\n"_s;
     QTest::newRow("another mode's option") << QStringList{u"dr"_s, u"--profilo"_s, tre, u"--geojson"_s, tre} << 2 << QString()
