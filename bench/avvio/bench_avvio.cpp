@@ -3,7 +3,8 @@
 // its start to its exit, which both take as soon as their window is first on screen (the program
 // under DR_ESCI_DOPO_AVVIO, with its report written). Alternating pairs on the offscreen platform,
 // so that a machine whose speed drifts affects both alike; prints min, median and max of each and
-// the ratio of the medians.
+// the ratio of the medians, of the wall time and of the processor time (user + system, which a
+// machine busy with other work disturbs less).
 //   bench_avvio [COPPIE] [PROGRAMMA [FINESTRA_NUDA]]
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,14 +14,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Milliseconds from start to exit, or a negative value when the program failed.
-double cronometra(const QString &programma)
+double cpuFigliMs()
+{
+    rusage uso{};
+    getrusage(RUSAGE_CHILDREN, &uso);
+    const auto ms = [](const timeval &t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(uso.ru_utime) + ms(uso.ru_stime);
+}
+
+struct Tempo
+{
+    double parete = -1; // ms from start to exit, negative when the program failed
+    double cpu = 0;     // ms of processor time
+};
+
+Tempo cronometra(const QString &programma)
 {
     QProcess processo;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -29,12 +44,13 @@ double cronometra(const QString &programma)
     processo.setProcessEnvironment(ambiente);
     processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     processo.setStandardOutputFile(QProcess::nullDevice());
+    const double cpuPrima = cpuFigliMs();
     QElapsedTimer orologio;
     orologio.start();
     processo.start(programma, {});
     if (!processo.waitForFinished(60000) || processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
-        return -1;
-    return static_cast<double>(orologio.nsecsElapsed()) / 1e6;
+        return {};
+    return {static_cast<double>(orologio.nsecsElapsed()) / 1e6, cpuFigliMs() - cpuPrima};
 }
 
 struct Serie
@@ -63,24 +79,27 @@ int main(int argc, char *argv[])
 
     // One run of each first, not counted: it brings the libraries and fonts into the file cache.
     for (const QString &p : {programma, nuda}) {
-        if (cronometra(p) < 0) {
+        if (cronometra(p).parete < 0) {
             std::fprintf(stderr, "bench_avvio: %s did not start and leave cleanly\n", qPrintable(p));
             return 1;
         }
     }
     Serie programmaSerie;
     Serie nudaSerie;
+    Serie programmaCpu;
+    Serie nudaCpu;
     for (int i = 0; i < coppie; ++i) {
         // Which goes first alternates too.
         const bool primaIlProgramma = i % 2 == 0;
         for (int k = 0; k < 2; ++k) {
             const bool ilProgramma = (k == 0) == primaIlProgramma;
-            const double ms = cronometra(ilProgramma ? programma : nuda);
-            if (ms < 0) {
+            const Tempo t = cronometra(ilProgramma ? programma : nuda);
+            if (t.parete < 0) {
                 std::fprintf(stderr, "bench_avvio: a run failed\n");
                 return 1;
             }
-            (ilProgramma ? programmaSerie : nudaSerie).tempi.push_back(ms);
+            (ilProgramma ? programmaSerie : nudaSerie).tempi.push_back(t.parete);
+            (ilProgramma ? programmaCpu : nudaCpu).tempi.push_back(t.cpu);
         }
     }
     std::printf("start-up to the first exposed window, offscreen, %d alternating pairs (ms)\n", coppie);
@@ -89,5 +108,11 @@ int main(int argc, char *argv[])
     std::printf("  bare window    min %7.1f   median %7.1f   max %7.1f\n", nudaSerie.minimo(), nudaSerie.mediana(),
                 nudaSerie.massimo());
     std::printf("  ratio of medians  %.2fx\n", programmaSerie.mediana() / nudaSerie.mediana());
+    std::printf("processor time (user + system, ms)\n");
+    std::printf("  program        min %7.1f   median %7.1f   max %7.1f\n", programmaCpu.minimo(),
+                programmaCpu.mediana(), programmaCpu.massimo());
+    std::printf("  bare window    min %7.1f   median %7.1f   max %7.1f\n", nudaCpu.minimo(), nudaCpu.mediana(),
+                nudaCpu.massimo());
+    std::printf("  ratio of medians  %.2fx\n", programmaCpu.mediana() / nudaCpu.mediana());
     return 0;
 }

@@ -4,14 +4,15 @@
 #include "finestre.h"
 #include "frmprincipale.h"
 #include "hv.h"
+#include "iconasvg.h"
 #include "modo.h"
+#include "stileprogramma.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
 #include <QWindow>
@@ -98,8 +99,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(Dialoghi::titoloApplicazione());
     QApplication::setDesktopFileName(u"doppia-risonanza"_s);
-    QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
-    QApplication::setWindowIcon(QIcon(u":/icona.svg"_s));
+    QApplication::setStyle(new StileProgramma);
+    QApplication::setWindowIcon(iconaSvg(u":/icona.svg"_s));
 
     // Numbers and dates follow the user's locale; a system without one (C/POSIX) gets the
     // Italian conventions of the interface rather than the bare C locale.

@@ -4,6 +4,7 @@
 #include "ambiente.h"
 #include "dialoghi.h"
 #include "finestre.h"
+#include "iconasvg.h"
 #include "module_editor_testo.h"
 #include "richtextbox.h"
 #include "stampante.h"
@@ -47,7 +48,7 @@ FrmRtfeditor::FrmRtfeditor(Ambiente &ambiente, const QByteArray &rtfRapporto, QW
     setObjectName(u"frmRtfeditor"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"Rapportino"_s);
-    setWindowIcon(QIcon(u":/icona.svg"_s));
+    setWindowIcon(iconaSvg(u":/icona.svg"_s));
 
     creaToolbar();
     auto *centro = new QWidget(this);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagelist.h"
 
+#include "iconasvg.h"
+
 #include <QFileInfo>
 
 void ImageList::add(const QString &chiave, const QIcon &immagine)
@@ -20,7 +22,7 @@ const QIcon &ImageList::immagine(qsizetype indice) const
 {
     Voce &voce = m_voci[indice];
     if (!voce.percorso.isEmpty()) {
-        voce.immagine = QIcon(voce.percorso);
+        voce.immagine = voce.percorso.endsWith(u".svg") ? iconaSvg(voce.percorso) : QIcon(voce.percorso);
         voce.percorso.clear();
     }
     return voce.immagine;

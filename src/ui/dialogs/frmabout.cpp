@@ -7,6 +7,7 @@
 #include "cp1252.h"
 #include "dialoghi.h"
 #include "finestre.h"
+#include "iconasvg.h"
 #include "informazioni.h"
 #include "twips.h"
 
@@ -146,7 +147,7 @@ FrmAbout::FrmAbout(Ambiente &ambiente, QWidget *parent)
     carattere.setPointSize(8);
     setFont(carattere);
 
-    const QIcon icona(u":/icona.svg"_s);
+    const QIcon icona = iconaSvg(u":/icona.svg"_s);
     setWindowIcon(icona);
 
     QPalette nero = palette();

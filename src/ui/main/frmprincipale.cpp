@@ -11,6 +11,7 @@
 #include "frmbatch.h"
 #include "frmgrafico.h"
 #include "frmmisure.h"
+#include "iconasvg.h"
 #include "misurefile.h"
 #include "frmopzioni.h"
 #include "frmprofilovs.h"
@@ -124,7 +125,7 @@ FrmPrincipale::FrmPrincipale(Ambiente &ambiente, QWidget *parent)
     setObjectName(u"FrmPrincipale"_s);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(u"Verifica doppia risonanza terreno/fabbricato"_s);
-    setWindowIcon(QIcon(u":/icona.svg"_s));
+    setWindowIcon(iconaSvg(u":/icona.svg"_s));
     // A frame that can be dragged, but no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
@@ -283,7 +284,7 @@ void FrmPrincipale::creaFabbricato(QWidget *centro)
     auto *disegno = new PictureBox(frmFabbricato);
     disegno->setObjectName(u"imgFabbricato"_s);
     disegno->setFrameStyle(QFrame::NoFrame);
-    disegno->setPicture(QIcon(u":/fabbricato.svg"_s));
+    disegno->setPicture(iconaSvg(u":/fabbricato.svg"_s));
     disegno->setGeometry(twips::rect(120, 360, 1305, 1305));
 
     etichetta(frmFabbricato, u"Altezza fabbricato (H)"_s, 1680, 360);
@@ -295,7 +296,7 @@ void FrmPrincipale::creaFabbricato(QWidget *centro)
 
     cmdOpzioni = new QPushButton(frmFabbricato);
     cmdOpzioni->setObjectName(u"cmdOpzioni"_s);
-    cmdOpzioni->setIcon(QIcon(u":/ingranaggio.svg"_s));
+    cmdOpzioni->setIcon(iconaSvg(u":/ingranaggio.svg"_s));
     cmdOpzioni->setIconSize(twips::size(300, 300));
     cmdOpzioni->setToolTip(u"Personalizza coefficiente C1"_s);
     cmdOpzioni->setGeometry(twips::rect(3120, 960, 375, 375));
@@ -339,7 +340,7 @@ void FrmPrincipale::creaTerreno(QWidget *centro)
     auto *freccia = new PictureBox(frmTerreno);
     freccia->setObjectName(u"imgFreccia"_s);
     freccia->setFrameStyle(QFrame::NoFrame);
-    freccia->setPicture(QIcon(u":/freccia.svg"_s));
+    freccia->setPicture(iconaSvg(u":/freccia.svg"_s));
     freccia->setGeometry(twips::rect(1170, 1020, 345, 315));
 
     etichetta(frmTerreno, u"Primo strato supeficiale"_s, 2400, 480);
@@ -360,7 +361,7 @@ void FrmPrincipale::creaTerreno(QWidget *centro)
 
     cmdTerreno = new QPushButton(frmTerreno);
     cmdTerreno->setObjectName(u"cmdTerreno"_s);
-    cmdTerreno->setIcon(QIcon(u":/domanda.svg"_s));
+    cmdTerreno->setIcon(iconaSvg(u":/domanda.svg"_s));
     cmdTerreno->setIconSize(twips::size(210, 210));
     cmdTerreno->setFlat(true);
     cmdTerreno->setGeometry(twips::rect(7200, 180, 255, 255));

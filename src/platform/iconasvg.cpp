@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "iconasvg.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the copies of one icon share: the file, parsed on first use, and the sizes drawn so far.
+struct DisegnoSvg
+{
+    QString percorso;
+    std::unique_ptr<QSvgRenderer> lettore;
+    struct Disegnata
+    {
+        QSize pixel;
+        QIcon::Mode modo;
+        QPixmap immagine;
+    };
+    std::vector<Disegnata> disegnate;
+
+    QSvgRenderer &renderer()
+    {
+        if (!lettore)
+            lettore = std::make_unique<QSvgRenderer>(percorso);
+        return *lettore;
+    }
+};
+
+class MotoreSvg : public QIconEngine
+{
+public:
+    explicit MotoreSvg(std::shared_ptr<DisegnoSvg> disegno) : m_disegno(std::move(disegno)) {}
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        // The picture's proportions, as large as fits.
+        QSize naturale = m_disegno->renderer().defaultSize();
+        if (naturale.isEmpty())
+            return size;
+        naturale.scale(size, Qt::KeepAspectRatio);
+        return naturale;
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    // Qt asks with the size in device pixels and sets the ratio on what it gets.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal) override
+    {
+        const QSize pixel = actualSize(size, mode, state);
+        if (pixel.isEmpty() || !m_disegno->renderer().isValid())
+            return {};
+        for (const DisegnoSvg::Disegnata &d : m_disegno->disegnate) {
+            if (d.pixel == pixel && d.modo == mode)
+                return d.immagine;
+        }
+        QImage immagine(pixel, QImage::Format_ARGB32_Premultiplied);
+        immagine.fill(Qt::transparent);
+        QPainter pittore(&immagine);
+        m_disegno->renderer().render(&pittore);
+        pittore.end();
+        QPixmap risultato = QPixmap::fromImage(immagine);
+        // Disabled and selected pictures look as the style makes them of any icon.
+        if (mode != QIcon::Normal) {
+            QStyleOption opzione;
+            opzione.palette = QApplication::palette();
+            risultato = QApplication::style()->generatedIconPixmap(mode, risultato, &opzione);
+        }
+        m_disegno->disegnate.push_back({pixel, mode, risultato});
+        return risultato;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scala = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap immagine = scaledPixmap(rect.size() * scala, mode, state, scala);
+        if (immagine.isNull())
+            return;
+        immagine.setDevicePixelRatio(scala);
+        painter->drawPixmap(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, immagine.deviceIndependentSize().toSize(), rect),
+                            immagine);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {}; }
+    bool isNull() override { return !m_disegno->renderer().isValid(); }
+    QString key() const override { return u"svg"_s; }
+    QIconEngine *clone() const override { return new MotoreSvg(m_disegno); }
+
+private:
+    std::shared_ptr<DisegnoSvg> m_disegno;
+};
+
+} // namespace
+
+QIcon iconaSvg(const QString &percorso)
+{
+    auto disegno = std::make_shared<DisegnoSvg>();
+    disegno->percorso = percorso;
+    return QIcon(new MotoreSvg(std::move(disegno)));
+}

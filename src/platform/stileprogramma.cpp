@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "stileprogramma.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QWidget>
+#include <qdrawutil.h>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOption>
+#include <QPointer>
+#include <QStyleFactory>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An icon that asks the style for the real one the first time it is drawn or measured.
+class IconaDifferita : public QIconEngine
+{
+public:
+    IconaDifferita(const QStyle *stile, QStyle::StandardPixmap icona, Qt::LayoutDirection direzione)
+        : m_stile(stile), m_icona(icona), m_direzione(direzione)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        vera().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return vera().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return vera().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return vera().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return vera().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return u"IconaDifferita"_s; }
+    QIconEngine *clone() const override { return new IconaDifferita(*this); }
+
+private:
+    const QIcon &vera()
+    {
+        if (!m_vera) {
+            // The arrow points the other way in a right-to-left layout.
+            QStyleOption opzione;
+            opzione.direction = m_direzione;
+            m_vera = m_stile ? m_stile->standardIcon(m_icona, &opzione) : QIcon();
+        }
+        return *m_vera;
+    }
+
+    QPointer<const QStyle> m_stile;
+    QStyle::StandardPixmap m_icona;
+    Qt::LayoutDirection m_direzione;
+    std::optional<QIcon> m_vera;
+};
+
+// Fusion's frame picture, read as PNG: no plugin is asked.
+const QPixmap &cornice()
+{
+    static const QPixmap immagine = [] {
+        QImageReader lettore(u":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"_s, "png");
+        lettore.setAutoDetectImageFormat(false);
+        return QPixmap::fromImage(lettore.read());
+    }();
+    return immagine;
+}
+
+} // namespace
+
+StileProgramma::StileProgramma() : QProxyStyle(QStyleFactory::create(u"Fusion"_s))
+{
+}
+
+QIcon StileProgramma::standardIcon(StandardPixmap icona, const QStyleOption *opzione, const QWidget *widget) const
+{
+    if (icona == SP_ToolBarHorizontalExtensionButton || icona == SP_ToolBarVerticalExtensionButton) {
+        const Qt::LayoutDirection direzione = opzione ? opzione->direction
+                                              : widget ? widget->layoutDirection()
+                                                       : QGuiApplication::layoutDirection();
+        return QIcon(new IconaDifferita(baseStyle(), icona, direzione));
+    }
+    return QProxyStyle::standardIcon(icona, opzione, widget);
+}
+
+void StileProgramma::drawPrimitive(PrimitiveElement elemento, const QStyleOption *opzione, QPainter *painter,
+                                   const QWidget *widget) const
+{
+    if (elemento != PE_FrameGroupBox || !opzione || cornice().isNull()) {
+        QProxyStyle::drawPrimitive(elemento, opzione, painter, widget);
+        return;
+    }
+    // Fusion's frame: its picture stretched around the box, below the caption line when there is
+    // one (a box with neither caption nor check box keeps only the small margin).
+    constexpr int margineAlto = 3;
+    const auto *riquadro = qobject_cast<const QGroupBox *>(widget);
+    const bool senzaTitolo = riquadro && !riquadro->isCheckable() && riquadro->title().isEmpty();
+    const int alto = senzaTitolo
+                         ? margineAlto
+                         : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, opzione, widget), opzione->fontMetrics.height())
+                               + margineAlto;
+    qDrawBorderPixmap(painter, opzione->rect.adjusted(0, alto, 0, 0), QMargins(6, 6, 6, 6), cornice());
+}

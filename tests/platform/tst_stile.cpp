@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program's style and its SVG icons draw what Fusion and Qt's SVG icons draw, without
+// loading the image plugins at start.
+#include "iconasvg.h"
+#include "stileprogramma.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class TestStile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cornice_data();
+    void cornice();
+    void frecciaToolbar_data();
+    void frecciaToolbar();
+    void iconaSvg_data();
+    void iconaSvg();
+    void iconaSvgMancante();
+};
+
+namespace {
+
+QImage disegna(QWidget &w, QStyle *stile, qreal scala)
+{
+    w.setStyle(stile);
+    QImage immagine(w.size() * scala, QImage::Format_ARGB32_Premultiplied);
+    immagine.setDevicePixelRatio(scala);
+    immagine.fill(Qt::white);
+    w.render(&immagine);
+    return immagine;
+}
+
+} // namespace
+
+void TestStile::cornice_data()
+{
+    QTest::addColumn<QString>("titolo");
+    QTest::addColumn<bool>("spuntabile");
+    QTest::addColumn<qreal>("scala");
+    QTest::newRow("con titolo") << u"Dati terreno"_s << false << 1.0;
+    QTest::newRow("senza titolo") << QString() << false << 1.0;
+    QTest::newRow("spuntabile senza titolo") << QString() << true << 1.0;
+    QTest::newRow("con titolo al 200 %") << u"Fabbricato"_s << false << 2.0;
+}
+
+void TestStile::cornice()
+{
+    QFETCH(QString, titolo);
+    QFETCH(bool, spuntabile);
+    QFETCH(qreal, scala);
+    QGroupBox riquadro(titolo);
+    riquadro.setCheckable(spuntabile);
+    riquadro.resize(180, 90);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+    StileProgramma programma;
+    const QImage attesa = disegna(riquadro, fusion.get(), scala);
+    const QImage ottenuta = disegna(riquadro, &programma, scala);
+    riquadro.setStyle(nullptr);
+    QCOMPARE(ottenuta, attesa);
+}
+
+void TestStile::frecciaToolbar_data()
+{
+    QTest::addColumn<int>("icona");
+    QTest::addColumn<Qt::LayoutDirection>("direzione");
+    QTest::newRow("orizzontale") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << Qt::LeftToRight;
+    QTest::newRow("orizzontale, da destra") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << Qt::RightToLeft;
+    QTest::newRow("verticale") << int(QStyle::SP_ToolBarVerticalExtensionButton) << Qt::LeftToRight;
+}
+
+void TestStile::frecciaToolbar()
+{
+    QFETCH(int, icona);
+    QFETCH(Qt::LayoutDirection, direzione);
+    const auto quale = static_cast<QStyle::StandardPixmap>(icona);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+    StileProgramma programma;
+    QStyleOption opzione;
+    opzione.direction = direzione;
+    const QIcon attesa = fusion->standardIcon(quale, &opzione);
+    const QIcon ottenuta = programma.standardIcon(quale, &opzione);
+    QVERIFY(!ottenuta.isNull());
+    for (const int lato : {12, 16}) {
+        QCOMPARE(ottenuta.actualSize(QSize(lato, lato)), attesa.actualSize(QSize(lato, lato)));
+        QCOMPARE(ottenuta.pixmap(lato, lato).toImage(), attesa.pixmap(lato, lato).toImage());
+    }
+}
+
+void TestStile::iconaSvg_data()
+{
+    QTest::addColumn<QString>("percorso");
+    QTest::addColumn<QSize>("lato");
+    QTest::addColumn<qreal>("scala");
+    QTest::addColumn<QIcon::Mode>("modo");
+    QTest::newRow("toolbar 16") << u":/toolbar/apri.svg"_s << QSize(16, 16) << 1.0 << QIcon::Normal;
+    QTest::newRow("toolbar 16 al 200 %") << u":/toolbar/apri.svg"_s << QSize(16, 16) << 2.0 << QIcon::Normal;
+    QTest::newRow("toolbar disattivata") << u":/toolbar/salva.svg"_s << QSize(16, 16) << 1.0 << QIcon::Disabled;
+    QTest::newRow("litologia in un riquadro non quadrato") << u":/litologie/sabbia.svg"_s << QSize(90, 40) << 1.0
+                                                           << QIcon::Normal;
+    QTest::newRow("icona del programma 48") << u":/icona.svg"_s << QSize(48, 48) << 1.0 << QIcon::Normal;
+}
+
+void TestStile::iconaSvg()
+{
+    QFETCH(QString, percorso);
+    QFETCH(QSize, lato);
+    QFETCH(qreal, scala);
+    QFETCH(QIcon::Mode, modo);
+    const QIcon qt(percorso);
+    const QIcon nostra = ::iconaSvg(percorso);
+    QVERIFY(!nostra.isNull());
+    QCOMPARE(nostra.actualSize(lato, modo), qt.actualSize(lato, modo));
+    // Twice: the second comes from what the first drew.
+    for (int volta = 0; volta < 2; ++volta) {
+        const QPixmap ottenuta = nostra.pixmap(lato, scala, modo);
+        const QPixmap attesa = qt.pixmap(lato, scala, modo);
+        QCOMPARE(ottenuta.devicePixelRatio(), attesa.devicePixelRatio());
+        QCOMPARE(ottenuta.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 attesa.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    // Painted into a box larger than the picture, it sits in the middle as Qt's does.
+    QImage attesa(lato * 2, QImage::Format_ARGB32_Premultiplied);
+    attesa.fill(Qt::white);
+    QImage ottenuta = attesa;
+    {
+        QPainter p(&attesa);
+        qt.paint(&p, QRect(QPoint(0, 0), lato * 2), Qt::AlignCenter, modo);
+    }
+    {
+        QPainter p(&ottenuta);
+        nostra.paint(&p, QRect(QPoint(0, 0), lato * 2), Qt::AlignCenter, modo);
+    }
+    QCOMPARE(ottenuta, attesa);
+}
+
+void TestStile::iconaSvgMancante()
+{
+    const QIcon icona = ::iconaSvg(u":/non/esiste.svg"_s);
+    QVERIFY(icona.isNull());
+    QVERIFY(icona.pixmap(16, 16).isNull());
+}
+
+QTEST_MAIN(TestStile)
+#include "tst_stile.moc"
