@@ -52,17 +52,19 @@ TestiRapporto testiRapporto(const Ingressi &ingressi)
 std::optional<QString> Ricalcola(const Ingressi &ingressi, BoxRapporto &box, PannelliStato &pannelli,
                                  const QDateTime &adesso)
 {
-    box.setText(QString());
-    box.setSelStart(0);
     RisultatoVerifica r;
     try {
         r = Calcoli(ingressi).Verifica();
     } catch (const ErroreCalcolo &errore) {
+        box.setText(QString());
+        box.setSelStart(0);
         pannelliNonDisponibili(pannelli, true);
         pannelli.scriviTesto(5, errore.messaggio());
         return errore.messaggio();
     }
 
+    // The new report replaces the old at once: emptying the box first made it lay out and
+    // repaint twice, its scroll bar hidden and shown again, on every key.
     const TestoRapporto rapporto = componiRapporto(r, testiRapporto(ingressi));
     box.setText(rapporto.testo);
 

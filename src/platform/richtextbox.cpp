@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -137,6 +138,9 @@ void RichTextBox::setText(const QString &testo)
         document()->setPlainText(righe);
     }
     setCurrentCharFormat(QTextCharFormat());
+    // A new text is read from its beginning, wherever the old one had been scrolled to.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
 }
 
 QString RichTextBox::text() const
@@ -185,6 +189,12 @@ void RichTextBox::setSelStart(int posizione)
     QTextCursor cursore = textCursor();
     cursore.setPosition(aDocumento(std::max(0, posizione)));
     setTextCursor(cursore);
+    // The caret back at the start shows the text from its top, margin included: bringing the
+    // caret just into sight would leave the first line a few pixels under the edge.
+    if (cursore.position() == 0) {
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+    }
 }
 
 int RichTextBox::selStart() const

@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -55,6 +56,7 @@ private slots:
     void scritturaCancellaIlFormato();
     void statoMistoDellaSelezione();
     void ricalcolaSottolineaSoloITitoli();
+    void ricalcolaMostraLInizio();
     void fontPredefinito();
     void allineamento();
     void rtfDelRapporto();
@@ -169,6 +171,33 @@ void TestRichTextBox::ricalcolaSottolineaSoloITitoli()
     // A second recompute replaces the text and underlines afresh, nothing more.
     Ricalcola(ingressi, box, pannelli, QDateTime::currentDateTime());
     QCOMPARE(sottolineati(*box.document()).size(), 2);
+    QLocale::setDefault(QLocale::c());
+}
+
+// A recompute shows the new report from its first line, however far the old one was scrolled,
+// and a recompute that fails leaves the box empty.
+void TestRichTextBox::ricalcolaMostraLInizio()
+{
+    QLocale::setDefault(QLocale(u"it_IT"_s));
+    IngressiProva ingressi;
+    RichTextBox box;
+    box.resize(300, 120);
+    box.show();
+    PannelliProva pannelli;
+    QCOMPARE(Ricalcola(ingressi, box, pannelli, QDateTime::currentDateTime()), std::nullopt);
+    QScrollBar *barra = box.verticalScrollBar();
+    QVERIFY(barra->maximum() > 0);
+    barra->setValue(barra->maximum());
+    box.horizontalScrollBar()->setValue(box.horizontalScrollBar()->maximum());
+
+    QCOMPARE(Ricalcola(ingressi, box, pannelli, QDateTime::currentDateTime()), std::nullopt);
+    QCOMPARE(barra->value(), 0);
+    QCOMPARE(box.horizontalScrollBar()->value(), 0);
+    QCOMPARE(box.textCursor().position(), 0);
+
+    ingressi.vs1 = u"abc"_s;
+    QVERIFY(Ricalcola(ingressi, box, pannelli, QDateTime::currentDateTime()).has_value());
+    QCOMPARE(box.text(), QString());
     QLocale::setDefault(QLocale::c());
 }
 
