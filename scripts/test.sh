@@ -17,4 +17,6 @@ echo "==> Building"
 cmake --build --preset "$preset"
 
 echo "==> Running the tests"
+# One test program per processor: each has its own settings folder and temporary files.
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 ctest --preset "$preset"
