@@ -28,6 +28,8 @@
     X(A0, "A0", float)                                \
     X(finestre, "finestre", int)                      \
     X(durataFinestra, "durata_finestra", float)       \
+    X(piccoFMin, "picco_fmin", float)                 \
+    X(piccoFMax, "picco_fmax", float)                 \
     X(fileCurva, "file_curva", QString)               \
     X(fileRegistrazione, "file_registrazione", QString) \
     /* The processing of a recording, as its parameters name themselves (checked there). */ \

@@ -61,6 +61,11 @@ QList<filedati::Voce> voci(const Misure &m)
             elenco.append(filedati::voce(chiave, *valore));
         }
     });
+    // The peak search's range only when it is not the usual one: older files stay as they were.
+    if (m.fMinPicco != Misure{}.fMinPicco || m.fMaxPicco != Misure{}.fMaxPicco) {
+        elenco.append(filedati::voce(filedati::chiave::piccoFMin, m.fMinPicco));
+        elenco.append(filedati::voce(filedati::chiave::piccoFMax, m.fMaxPicco));
+    }
     if (!m.fileRegistrazione.isEmpty()) {
         for (const auto &[chiave, valore] : m.parametriHV)
             elenco.append({chiaveDatiHV(chiave), filedati::scriviTesto(valore)});
@@ -88,6 +93,10 @@ Apertura daVoci(const QList<filedati::Voce> &voci)
             if (auto valore = filedati::valore(chiave, v))
                 m.*membro = std::move(*valore);
         });
+        if (auto fMin = filedati::valore(filedati::chiave::piccoFMin, v))
+            m.fMinPicco = *fMin;
+        if (auto fMax = filedati::valore(filedati::chiave::piccoFMax, v))
+            m.fMaxPicco = *fMax;
         if (chiaveHV(v.chiave))
             m.parametriHV.append({chiaveParametroHV(v.chiave), filedati::leggiTesto(v.valore)});
     }

@@ -157,20 +157,29 @@ void TestMisurePrincipale::sesameDopoLaRiapertura_data()
 {
     QTest::addColumn<QString>("lw");          // as typed in the window; empty: not given
     QTest::addColumn<QByteArray>("sigma");    // the curve file's σf; ε(2 Hz) = 0,1 Hz
-    QTest::addColumn<QString>("affidabilita"); // what every view shows
+    QTest::addColumn<QString>("affidabilita"); // what every view shows; empty: what the window shows first
     QTest::addColumn<QString>("chiarezza");
+    QTest::addColumn<QString>("fMin"); // the peak search's range; empty: the default 0,5–20 Hz
+    QTest::addColumn<QString>("fMax");
 
     QTest::newRow("window length given, σf clearly below ε")
-        << u"30"_s << "0.05"_ba << u"curva affidabile: 3 su 3"_s << u"picco chiaro: 6 su 6, ne servono 5"_s;
+        << u"30"_s << "0.05"_ba << u"curva affidabile: 3 su 3"_s << u"picco chiaro: 6 su 6, ne servono 5"_s << QString()
+        << QString();
     QTest::newRow("window length emptied, σf clearly below ε")
-        << QString() << "0.05"_ba << u"curva affidabile: 1 su 3"_s << u"picco chiaro: 6 su 6, ne servono 5"_s;
+        << QString() << "0.05"_ba << u"curva affidabile: 1 su 3"_s << u"picco chiaro: 6 su 6, ne servono 5"_s << QString()
+        << QString();
     // Below 0,1 in double precision, 0,1 once rounded to single: judged as stored.
     QTest::newRow("window length given, σf a hair below ε")
-        << u"30"_s << "0.09999999999"_ba << u"curva affidabile: 3 su 3"_s << u"picco chiaro: 5 su 6, ne servono 5"_s;
+        << u"30"_s << "0.09999999999"_ba << u"curva affidabile: 3 su 3"_s << u"picco chiaro: 5 su 6, ne servono 5"_s
+        << QString() << QString();
     QTest::newRow("window length emptied, σf a hair below ε")
-        << QString() << "0.09999999999"_ba << u"curva affidabile: 1 su 3"_s << u"picco chiaro: 5 su 6, ne servono 5"_s;
+        << QString() << "0.09999999999"_ba << u"curva affidabile: 1 su 3"_s << u"picco chiaro: 5 su 6, ne servono 5"_s
+        << QString() << QString();
     QTest::newRow("window length given, σf at ε")
-        << u"25"_s << "0.1"_ba << u"curva affidabile: 3 su 3"_s << u"picco chiaro: 5 su 6, ne servono 5"_s;
+        << u"25"_s << "0.1"_ba << u"curva affidabile: 3 su 3"_s << u"picco chiaro: 5 su 6, ne servono 5"_s << QString()
+        << QString();
+    // A search range that leaves the 2 Hz peak out judges another point: the range is kept too.
+    QTest::newRow("peak search from 3 to 10 Hz") << u"30"_s << "0.05"_ba << QString() << QString() << u"3"_s << u"10"_s;
 }
 
 void TestMisurePrincipale::sesameDopoLaRiapertura()
@@ -179,6 +188,8 @@ void TestMisurePrincipale::sesameDopoLaRiapertura()
     QFETCH(QByteArray, sigma);
     QFETCH(QString, affidabilita);
     QFETCH(QString, chiarezza);
+    QFETCH(QString, fMin);
+    QFETCH(QString, fMax);
     QLocale::setDefault(QLocale(u"it_IT"_s));
     QTemporaryDir cartella;
 
@@ -207,6 +218,16 @@ void TestMisurePrincipale::sesameDopoLaRiapertura()
         misure->btnImporta_Click();
         QVERIFY(f.dialoghi.messaggi.isEmpty());
         misure->findChild<QLineEdit *>(u"txtLw"_s)->setText(lw);
+        if (!fMin.isEmpty()) {
+            const QString prima = misure->findChild<QLabel *>(u"lblChiarezza"_s)->text();
+            misure->findChild<QLineEdit *>(u"txtFMin"_s)->setText(fMin);
+            misure->findChild<QLineEdit *>(u"txtFMax"_s)->setText(fMax);
+            QVERIFY(misure->findChild<QLabel *>(u"lblChiarezza"_s)->text() != prima);
+        }
+        if (affidabilita.isEmpty()) {
+            affidabilita = misure->findChild<QLabel *>(u"lblAffidabilita"_s)->text();
+            chiarezza = misure->findChild<QLabel *>(u"lblChiarezza"_s)->text();
+        }
         QCOMPARE(misure->findChild<QLabel *>(u"lblAffidabilita"_s)->text(), affidabilita);
         QCOMPARE(misure->findChild<QLabel *>(u"lblChiarezza"_s)->text(), chiarezza);
         QVERIFY(f.finestra->sesame());
@@ -232,6 +253,10 @@ void TestMisurePrincipale::sesameDopoLaRiapertura()
     auto *misure = qobject_cast<FrmMisure *>(f.finestre.elenco().last());
     QVERIFY(misure);
     QCOMPARE(misure->findChild<QLineEdit *>(u"txtLw"_s)->text(), lw);
+    if (!fMin.isEmpty()) {
+        QCOMPARE(misure->findChild<QLineEdit *>(u"txtFMin"_s)->text(), fMin);
+        QCOMPARE(misure->findChild<QLineEdit *>(u"txtFMax"_s)->text(), fMax);
+    }
     QCOMPARE(misure->findChild<QLabel *>(u"lblAffidabilita"_s)->text(), affidabilita);
     QCOMPARE(misure->findChild<QLabel *>(u"lblChiarezza"_s)->text(), chiarezza);
     QCOMPARE(f.rapporto(), rapporto);
