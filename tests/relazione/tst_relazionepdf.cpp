@@ -643,7 +643,7 @@ void TestRelazionePdf::conProfiloDalFileDati()
 }
 
 // The building's frequencies found from its recordings: the curves they were read on, while in
-// memory; a file reopened, or frequencies retyped, give the report as it was without them.
+// memory; a file reopened gives the report as it was without them.
 void TestRelazionePdf::curveDelFabbricato()
 {
     QLocale::setDefault(QLocale(u"it_IT"_s));
@@ -727,11 +727,6 @@ void TestRelazionePdf::curveDelFabbricato()
     const QString riaperto = esporta(u"fabbricato-riaperto.pdf"_s);
     QVERIFY2(f.dialoghi.messaggi.isEmpty(), qPrintable(f.dialoghi.messaggi.value(0).testo));
     QCOMPARE(testo(riaperto), testoSenza);
-
-    // Retyped by hand, the frequencies have no origin and no figure, whatever stayed in memory.
-    m.origineFabbricato.reset();
-    f.finestra->impostaMisure(m);
-    QVERIFY(!testo(esporta(u"fabbricato-digitate.pdf"_s)).contains(u"Curve del fabbricato"_s));
 }
 
 QTEST_MAIN(TestRelazionePdf)

@@ -359,10 +359,11 @@ void TstFrmElaborazioneHV::comeLaRigaDiComando()
         {u"txtSta"_s, u"0,7"_s},     {u"txtLta"_s, u"30"_s},             {u"txtStaLtaMin"_s, u"0,2"_s},
         {u"txtStaLtaMax"_s, u"2,5"_s},
     };
+    // The anti-trigger first: its fields take typing only while it is on.
+    p.c<QCheckBox>(u"chkAntitrigger"_s)->setChecked(true);
     for (const auto &[campo, testo] : campi)
         p.scrivi(campo, testo);
     p.c<QComboBox>(u"cmbOrizzontale"_s)->setCurrentIndex(0);
-    p.c<QCheckBox>(u"chkAntitrigger"_s)->setChecked(true);
     p.c<QCheckBox>(u"chkRifiuto"_s)->setChecked(false);
     QVERIFY(p.calcola());
     QTemporaryDir uscite;
@@ -432,8 +433,15 @@ void TstFrmElaborazioneHV::vistaDirezionale()
     }
     QCOMPARE(m->azimut[massimo], 60.0);
     QCOMPARE(m->azimut[minimo], 150.0);
+    // For looking at it: DR_CATTURA=prefix saves the window with the map shown.
+    if (const QString cattura = qEnvironmentVariable("DR_CATTURA"); !cattura.isEmpty()) {
+        p.finestra->resize(p.finestra->sizeHint().expandedTo(QSize(1200, 800)));
+        QTest::qWait(200);
+        QVERIFY(p.finestra->grab().save(cattura + u"-mappa.png"_s));
+    }
 
     // Another recording forgets the view; with the tab shown the next run computes it again.
+    QTest::mouseClick(p.c<QPushButton>(u"btnSvuota"_s), Qt::LeftButton);
     p.aggiungi(m_registrazione);
     QVERIFY(!p.finestra->mappa());
     QVERIFY(vista->dati().valori.empty());
