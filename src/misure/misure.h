@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,16 @@ struct OrigineFabbricato
     friend bool operator==(const OrigineFabbricato &, const OrigineFabbricato &) = default;
 };
 
+// A curve a building frequency was read on, as "Frequenze del fabbricato" showed it: kept in
+// memory for the PDF report, never stored in the data file.
+struct CurvaFabbricato
+{
+    CurvaHV curva;
+    QString metodo; // as OrigineFabbricato::metodo: the ratio top/base or the top floor's H/V
+
+    friend bool operator==(const CurvaFabbricato &, const CurvaFabbricato &) = default;
+};
+
 // The measured values of one project, as the "Misure sperimentali" window holds them and the
 // data file stores them. Every value is optional: nothing set means no measurement.
 struct Misure
@@ -36,6 +47,9 @@ struct Misure
     std::optional<float> fLongitudinale; // Hz, the building's measured frequency
     std::optional<float> fTrasversale;   // Hz
     std::optional<OrigineFabbricato> origineFabbricato; // nothing: typed by hand
+    // The curves of L and T those frequencies were read on, while they are in memory (not
+    // stored in the data file); only with origineFabbricato.
+    std::array<std::optional<CurvaFabbricato>, 2> curveFabbricato;
 
     // Range of the peak search on the curve, Hz.
     float fMinPicco = 0.5f;

@@ -550,6 +550,89 @@ void sezioneProfilo(QTextCursor &c, const DatiRelazione &d, const Testi &t)
               formato(false, grigio, 8.5, true));
 }
 
+// --- The building's curves, when its frequencies came from its recordings ------------------------
+
+// Apart from the other charts' types, so that each figure keeps its own handler.
+constexpr int oggettoCurvaFabbricato = QTextFormat::UserObject + 20;
+constexpr int proprietaDirezione = QTextFormat::UserProperty + 20;
+
+// Draws the curve of the direction the object names (0 L, 1 T), with its chosen frequency.
+class OggettiFabbricato : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    OggettiFabbricato(const DatiRelazione &dati, QObject *parent) : QObject(parent), m_dati(dati) {}
+
+    QSizeF intrinsicSize(QTextDocument *doc, int, const QTextFormat &) override
+    {
+        return {doc->pageSize().width(), altezzaHV * 0.85};
+    }
+
+    void drawObject(QPainter *p, const QRectF &r, QTextDocument *, int, const QTextFormat &f) override
+    {
+        const std::optional<DatiHV> dati = datiCurvaFabbricato(m_dati, f.intProperty(proprietaDirezione));
+        if (!dati)
+            return;
+        StileGrafico stile;
+        stile.griglia = QColor(210, 210, 210);
+        stile.carattere = carattere(8.0);
+        DispositivoOpaco opaco(*p, r.toAlignedRect().size());
+        QPainter q(&opaco);
+        disegnaCurvaHV(q, r, *dati, stile);
+    }
+
+    // The curve of direction `d` with the frequency the check uses marked, as the building's
+    // window showed it; nothing without one.
+    static std::optional<DatiHV> datiCurvaFabbricato(const DatiRelazione &d, int direzione)
+    {
+        if (direzione < 0 || direzione > 1 || !d.curveFabbricato[size_t(direzione)])
+            return std::nullopt;
+        const std::optional<float> f = direzione == 0 ? d.misure.f1Longitudinale : d.misure.f1Trasversale;
+        if (!f)
+            return std::nullopt;
+        DatiHV dati;
+        dati.curva = d.curveFabbricato[size_t(direzione)]->curva;
+        dati.f0 = *f;
+        return dati;
+    }
+
+private:
+    const DatiRelazione &m_dati;
+};
+
+void sezioneCurveFabbricato(QTextCursor &c, const DatiRelazione &d, const Testi &t)
+{
+    if (!OggettiFabbricato::datiCurvaFabbricato(d, 0) && !OggettiFabbricato::datiCurvaFabbricato(d, 1))
+        return;
+    // Owned by the document, which outlives every drawing of it.
+    QTextDocument *documento = c.document();
+    documento->documentLayout()->registerHandler(oggettoCurvaFabbricato, new OggettiFabbricato(d, documento));
+    titoloSezione(c, u"Curve del fabbricato"_s, true);
+    const QString nomi[2] = {u"longitudinale (L)"_s, u"trasversale (T)"_s};
+    for (int direzione = 0; direzione < 2; ++direzione) {
+        const std::optional<DatiHV> dati = OggettiFabbricato::datiCurvaFabbricato(d, direzione);
+        if (!dati)
+            continue;
+        const bool rapporto = d.curveFabbricato[size_t(direzione)]->metodo == u"rapporto_sommita_base"_s;
+        paragrafo(c,
+                  u"Direzione "_s + nomi[direzione] + u": "_s
+                      + (rapporto ? u"rapporto spettrale sommità/base"_s : u"HVSR in sommità"_s)
+                      + u", frequenza scelta "_s + t.breve(*dati->f0) + u" Hz"_s,
+                  formato(true));
+        QTextBlockFormat b;
+        b.setAlignment(Qt::AlignHCenter);
+        b.setTopMargin(4);
+        b.setBottomMargin(8);
+        c.insertBlock(b);
+        QTextCharFormat f;
+        f.setObjectType(oggettoCurvaFabbricato);
+        f.setProperty(proprietaDirezione, direzione);
+        c.insertText(QString(QChar::ObjectReplacementCharacter), f);
+    }
+}
+
 // --- Metadata ------------------------------------------------------------------------------------
 
 QString xml(QString testo)
@@ -747,6 +830,7 @@ PdfComposto componiPdf(const DatiRelazione &dati)
     tabellaRisultati(c, dati, testi);
     testoRelazione(c, dati.rapporto.get());
     sezioneGrafici(c, dati, testi);
+    sezioneCurveFabbricato(c, dati, testi);
     sezioneProfilo(c, dati, testi);
 
     const int pagine = documento.pageCount();

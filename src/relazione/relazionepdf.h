@@ -3,6 +3,7 @@
 
 #include "disegnografico.h"
 #include "disegnohv.h"
+#include "misure.h"
 #include "norma.h"
 #include "progetto.h"
 #include "rapporto.h"
@@ -14,6 +15,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -31,6 +33,9 @@ struct DatiRelazione
     std::optional<VerificaSesame> sesame; // with a loaded curve
     DatiGrafico grafico;
     std::optional<DatiHV> hv;      // with a loaded curve
+    // The curves of L and T the building's measured frequencies were read on, when they came from
+    // its recordings in this session; nothing after reopening a file (then no figure).
+    std::array<std::optional<CurvaFabbricato>, 2> curveFabbricato;
     // The report as it stands in its box, copied (copiaRapporto); null or empty: no report text.
     std::shared_ptr<const QTextDocument> rapporto;
     QDate data;

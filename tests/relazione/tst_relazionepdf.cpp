@@ -42,6 +42,7 @@ private slots:
     void nomeSenzaEstensione();
     void dallEditorConIlSuoTesto();
     void conProfiloDalFileDati();
+    void curveDelFabbricato();
 
 private:
     QTemporaryDir m_cartella;
@@ -639,6 +640,93 @@ void TestRelazionePdf::conProfiloDalFileDati()
     const filedati::Lettura letta = filedati::leggi(dati, false);
     QVERIFY2(letta.errore.isEmpty(), qPrintable(letta.errore));
     QCOMPARE(profilo::daVoci(letta.voci)->profilo, p);
+}
+
+// The building's frequencies found from its recordings: the curves they were read on, while in
+// memory; a file reopened gives the report as it was without them.
+void TestRelazionePdf::curveDelFabbricato()
+{
+    QLocale::setDefault(QLocale(u"it_IT"_s));
+    const auto curva = [](double picco) {
+        CurvaHV c;
+        for (int i = 0; i <= 200; ++i) {
+            const double f = 0.3 * std::pow(100.0, i / 200.0);
+            const double x = std::log(f / picco);
+            c.frequenze << f;
+            c.media << 1.0 + 5.0 * std::exp(-x * x / 0.02);
+        }
+        return c;
+    };
+    FinestraProva f;
+    QVERIFY(f.attiva());
+    const QString dati = m_cartella.filePath(u"fabbricato.dat"_s);
+    scriviFileDati(dati, {u"8"_s, u"altra tipologia"_s, u"10"_s, u"argille sature scadenti, torbe"_s,
+                          u"sabbie addensate e ghiaie"_s, u"100"_s, u"300"_s},
+                   Norma::NTC2008, progettoProva());
+    f.dialoghi.prossimoFile(dati);
+    azione(f, u"apri"_s)->trigger();
+    QVERIFY2(f.dialoghi.messaggi.isEmpty(), qPrintable(f.dialoghi.messaggi.value(0).testo));
+
+    Misure m;
+    m.fLongitudinale = 2.5f;
+    m.fTrasversale = 4.0f;
+    OrigineFabbricato o;
+    o.fileSommita = {u"/misure/sommita.saf"_s};
+    o.fileBase = {u"/misure/base.saf"_s};
+    o.orientamento = 30.0;
+    o.metodo = u"rapporto_sommita_base"_s;
+    o.simultanee = true;
+    m.origineFabbricato = o;
+    const auto esporta = [&](const QString &nome) {
+        const QString pdf = m_cartella.filePath(nome);
+        f.dialoghi.prossimoFile(pdf);
+        azione(f, u"pdf"_s)->trigger();
+        return pdf;
+    };
+    const auto testo = [](const QString &pdf) { return normalizza(pdfprova::esegui(u"pdftotext"_s, {pdf, u"-"_s})); };
+
+    f.finestra->impostaMisure(m);
+    const QString senza = esporta(u"fabbricato-senza-curve.pdf"_s);
+    const QString testoSenza = testo(senza);
+    QVERIFY(testoSenza.contains(u"rapporto spettrale sommità/base"_s)); // the origin's line in the report
+    QVERIFY(!testoSenza.contains(u"Curve del fabbricato"_s));
+
+    m.curveFabbricato = {CurvaFabbricato{curva(2.5), u"rapporto_sommita_base"_s},
+                         CurvaFabbricato{curva(4.0), u"hvsr_sommita"_s}};
+    f.finestra->impostaMisure(m);
+    const QString con = esporta(u"fabbricato-con-curve.pdf"_s);
+    QVERIFY2(f.dialoghi.messaggi.isEmpty(), qPrintable(f.dialoghi.messaggi.value(0).testo));
+    QCOMPARE(pdfprova::pagine(con), pdfprova::pagine(senza) + 1);
+    const QString testoCon = testo(con);
+    QVERIFY(testoCon.contains(u"Curve del fabbricato"_s));
+    QVERIFY2(testoCon.contains(u"Direzione longitudinale (L): rapporto spettrale sommità/base, frequenza scelta 2,5 Hz"_s),
+             qPrintable(testoCon));
+    QVERIFY(testoCon.contains(u"Direzione trasversale (T): HVSR in sommità, frequenza scelta 4 Hz"_s));
+    // Two figures on the section's page: each its frequency axis and its marked frequency.
+    const QList<pdfprova::Parola> parole = pdfprova::parole(con);
+    const auto titolo = std::find_if(parole.cbegin(), parole.cend(), [](const auto &p) { return p.testo == u"Curve"_s; });
+    QVERIFY(titolo != parole.cend());
+    const int pagina = titolo->pagina;
+    const auto quante = [&](const QString &parola) {
+        return std::count_if(parole.cbegin(), parole.cend(),
+                             [&](const auto &p) { return p.pagina == pagina && p.testo == parola; });
+    };
+    QCOMPARE(quante(u"Frequenza"_s), 2);
+    QVERIFY(quante(u"f0"_s) >= 2);
+    // Vectors, not pictures: pdfimages lists its header only.
+    QCOMPARE(righeStrumento(pdfprova::esegui(u"pdfimages"_s, {u"-list"_s, con})).size(), 2);
+
+    // Saved and reopened: the file keeps where the frequencies came from, not the curves.
+    f.dialoghi.prossimoFile(dati);
+    azione(f, u"salva"_s)->trigger();
+    f.dialoghi.prossimoFile(dati);
+    azione(f, u"apri"_s)->trigger();
+    QVERIFY2(f.dialoghi.messaggi.isEmpty(), qPrintable(f.dialoghi.messaggi.value(0).testo));
+    QVERIFY(f.finestra->misureSperimentali().origineFabbricato);
+    QVERIFY(!f.finestra->misureSperimentali().curveFabbricato[0] && !f.finestra->misureSperimentali().curveFabbricato[1]);
+    const QString riaperto = esporta(u"fabbricato-riaperto.pdf"_s);
+    QVERIFY2(f.dialoghi.messaggi.isEmpty(), qPrintable(f.dialoghi.messaggi.value(0).testo));
+    QCOMPARE(testo(riaperto), testoSenza);
 }
 
 QTEST_MAIN(TestRelazionePdf)

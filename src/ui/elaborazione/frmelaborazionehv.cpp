@@ -3,15 +3,15 @@
 
 #include "ambiente.h"
 #include "dialoghi.h"
+#include "disegnomappa.h"
 #include "finestre.h"
 #include "hv.h"
 #include "lettoriregistrazioni.h"
 #include "numeri.h"
-#include "preferenze.h"
+#include "gruppoparametri.h"
 #include "vistacurvahv.h"
 #include "vistatracce.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +30,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
 #include <QVBoxLayout>
@@ -41,6 +42,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString trattino = u"\u2014"_s;
+constexpr int schedaMappa = 1; // the directional view's tab
 
 QLineEdit *campo(QWidget *genitore, const QString &nome)
 {
@@ -48,26 +50,6 @@ QLineEdit *campo(QWidget *genitore, const QString &nome)
     c->setObjectName(nome);
     c->setMaximumWidth(c->fontMetrics().averageCharWidth() * 10);
     return c;
-}
-
-// A double as typed, in the user's locale or with a point: the command line reads the same
-// text to the same double, so that the window and --hv give the same curve (single precision
-// would move fMin or α, and a flat peak's f0 with them).
-std::optional<double> leggiDoppio(const QString &testo)
-{
-    const QString t = testo.trimmed();
-    bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
-QString mostra(double v)
-{
-    return numeri::mostra(v);
 }
 
 QString breve(double v)
@@ -145,62 +127,8 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     registrazione->addLayout(campionamento);
     registrazione->addWidget(m_tblCanali);
 
-    // The processing's choices.
-    auto *fraParametri = new QGroupBox(u"Parametri"_s, this);
-    fraParametri->setObjectName(u"fraParametri"_s);
-    m_txtFinestra = campo(fraParametri, u"txtFinestra"_s);
-    m_txtSovrapposizione = campo(fraParametri, u"txtSovrapposizione"_s);
-    m_txtTukey = campo(fraParametri, u"txtTukey"_s);
-    m_txtBanda = campo(fraParametri, u"txtBanda"_s);
-    m_txtFMin = campo(fraParametri, u"txtFMin"_s);
-    m_txtFMax = campo(fraParametri, u"txtFMax"_s);
-    m_txtPunti = campo(fraParametri, u"txtPunti"_s);
-    m_txtPiccoMin = campo(fraParametri, u"txtPiccoMin"_s);
-    m_txtPiccoMax = campo(fraParametri, u"txtPiccoMax"_s);
-    m_cmbOrizzontale = new QComboBox(fraParametri);
-    m_cmbOrizzontale->setObjectName(u"cmbOrizzontale"_s);
-    m_cmbOrizzontale->addItems({u"media quadratica"_s, u"media geometrica"_s, u"azimut"_s});
-    m_txtAzimut = campo(fraParametri, u"txtAzimut"_s);
-    m_chkAntitrigger = new QCheckBox(u"Anti-trigger STA/LTA"_s, fraParametri);
-    m_chkAntitrigger->setObjectName(u"chkAntitrigger"_s);
-    m_txtSta = campo(fraParametri, u"txtSta"_s);
-    m_txtLta = campo(fraParametri, u"txtLta"_s);
-    m_txtStaLtaMin = campo(fraParametri, u"txtStaLtaMin"_s);
-    m_txtStaLtaMax = campo(fraParametri, u"txtStaLtaMax"_s);
-    m_chkRifiuto = new QCheckBox(u"Rifiuto in frequenza"_s, fraParametri);
-    m_chkRifiuto->setObjectName(u"chkRifiuto"_s);
-    m_txtRifiutoN = campo(fraParametri, u"txtRifiutoN"_s);
-
-    auto *griglia = new QGridLayout(fraParametri);
-    int riga = 0;
-    const auto coppia = [&](const QString &a, QWidget *ca, const QString &b, QWidget *cb) {
-        auto *la = new QLabel(a, fraParametri);
-        la->setBuddy(ca);
-        griglia->addWidget(la, riga, 0);
-        griglia->addWidget(ca, riga, 1);
-        if (cb) {
-            auto *lb = new QLabel(b, fraParametri);
-            lb->setBuddy(cb);
-            griglia->addWidget(lb, riga, 2);
-            griglia->addWidget(cb, riga, 3);
-        }
-        ++riga;
-    };
-    coppia(u"Finestra (s)"_s, m_txtFinestra, u"Sovrapposizione (%)"_s, m_txtSovrapposizione);
-    coppia(u"Tukey α"_s, m_txtTukey, u"Konno-Ohmachi b"_s, m_txtBanda);
-    coppia(u"Curva da (Hz)"_s, m_txtFMin, u"a (Hz)"_s, m_txtFMax);
-    coppia(u"Punti"_s, m_txtPunti, QString(), nullptr);
-    coppia(u"Picco da (Hz)"_s, m_txtPiccoMin, u"a (Hz)"_s, m_txtPiccoMax);
-    coppia(u"Orizzontale"_s, m_cmbOrizzontale, u"Azimut (°)"_s, m_txtAzimut);
-    griglia->addWidget(m_chkAntitrigger, riga++, 0, 1, 4);
-    coppia(u"STA (s)"_s, m_txtSta, u"LTA (s)"_s, m_txtLta);
-    coppia(u"STA/LTA min"_s, m_txtStaLtaMin, u"max"_s, m_txtStaLtaMax);
-    griglia->addWidget(m_chkRifiuto, riga, 0, 1, 2);
-    auto *lblN = new QLabel(u"n (σ)"_s, fraParametri);
-    lblN->setBuddy(m_txtRifiutoN);
-    griglia->addWidget(lblN, riga, 2);
-    griglia->addWidget(m_txtRifiutoN, riga, 3);
-    griglia->setColumnStretch(4, 1);
+    // The processing's choices, the same group as the building's window.
+    m_parametri = new GruppoParametriHV(this);
 
     m_btnCalcola = new QPushButton(u"Calcola"_s, this);
     m_btnCalcola->setObjectName(u"btnCalcola"_s);
@@ -260,13 +188,26 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     // The views.
     m_picTracce = new VistaTracce(this);
     m_picTracce->setObjectName(u"picTracce"_s);
-    m_picCurva = new VistaCurvaHV(this);
+    // The curve, and beside it the site's directional view, computed when first looked at.
+    m_schede = new QTabWidget(this);
+    m_schede->setObjectName(u"tabViste"_s);
+    m_picCurva = new VistaCurvaHV(m_schede);
     m_picCurva->setObjectName(u"picCurva"_s);
+    m_schede->addTab(m_picCurva, u"Curva H/V"_s);
+    auto *paginaMappa = new QWidget(m_schede);
+    auto *lblMappa = new QLabel(u"H/V con l'orizzontale ruotata a ogni azimut, in gradi dal nord verso est"_s, paginaMappa);
+    lblMappa->setWordWrap(true);
+    m_picMappa = new VistaMappaDirezionale(paginaMappa);
+    m_picMappa->setObjectName(u"picMappa"_s);
+    auto *mappa = new QVBoxLayout(paginaMappa);
+    mappa->addWidget(lblMappa);
+    mappa->addWidget(m_picMappa, 1);
+    m_schede->addTab(paginaMappa, u"Vista direzionale"_s);
     auto *viste = new QSplitter(Qt::Vertical, this);
     viste->setObjectName(u"splViste"_s);
     viste->setChildrenCollapsible(false);
     viste->addWidget(m_picTracce);
-    viste->addWidget(m_picCurva);
+    viste->addWidget(m_schede);
     viste->setStretchFactor(0, 2);
     viste->setStretchFactor(1, 3);
 
@@ -279,7 +220,7 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
 
     auto *sinistra = new QVBoxLayout;
     sinistra->addWidget(fraRegistrazione);
-    sinistra->addWidget(fraParametri);
+    sinistra->addWidget(m_parametri);
     sinistra->addLayout(calcolo);
     sinistra->addWidget(m_lblEsito);
     sinistra->addWidget(fraSesame);
@@ -314,21 +255,20 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     connect(m_btnEsporta, &QPushButton::clicked, this, &FrmElaborazioneHV::btnEsporta_Click);
     connect(m_btnChiudi, &QPushButton::clicked, this, &QWidget::close);
     connect(m_picTracce, &VistaTracce::finestraCliccata, this, &FrmElaborazioneHV::cambiaFinestra);
-    connect(m_chkAntitrigger, &QCheckBox::toggled, this, [this] { aggiornaStato(); });
-    connect(m_chkRifiuto, &QCheckBox::toggled, this, [this] { aggiornaStato(); });
-    connect(m_cmbOrizzontale, &QComboBox::currentIndexChanged, this, [this] { aggiornaStato(); });
+    connect(m_schede, &QTabWidget::currentChanged, this, [this] {
+        if (m_schede->currentIndex() == schedaMappa)
+            calcolaMappa();
+    });
     connect(m_txtCampionamento, &QLineEdit::editingFinished, this, [this] {
         if (m_canali.isEmpty() && !m_file.isEmpty())
             ispeziona();
     });
 
-    // A recording processed before comes with its own choices; else the last ones used.
-    std::optional<ParametriHV> iniziali;
-    if (!parametri.isEmpty())
-        iniziali = ParametriHV::daChiavi(parametri);
-    if (!iniziali)
-        iniziali = ParametriHV::daChiavi(preferenze::parametriHV());
-    mostraParametri(iniziali.value_or(ParametriHV()));
+    // A recording processed before comes with its own choices; else the group shows the last ones used.
+    if (!parametri.isEmpty()) {
+        if (const std::optional<ParametriHV> propri = ParametriHV::daChiavi(parametri))
+            m_parametri->mostra(*propri);
+    }
     m_file = file;
     ispeziona();
 }
@@ -342,74 +282,9 @@ FrmElaborazioneHV::~FrmElaborazioneHV()
     }
 }
 
-void FrmElaborazioneHV::mostraParametri(const ParametriHV &p)
-{
-    m_txtFinestra->setText(mostra(p.lunghezzaFinestra));
-    m_txtSovrapposizione->setText(mostra(p.sovrapposizione));
-    m_txtTukey->setText(mostra(p.tukey));
-    m_txtBanda->setText(mostra(p.banda));
-    m_txtFMin->setText(mostra(p.fMin));
-    m_txtFMax->setText(mostra(p.fMax));
-    m_txtPunti->setText(QString::number(p.punti));
-    m_txtPiccoMin->setText(mostra(p.piccoMin));
-    m_txtPiccoMax->setText(mostra(p.piccoMax));
-    m_cmbOrizzontale->setCurrentIndex(static_cast<int>(p.orizzontale));
-    m_txtAzimut->setText(mostra(p.azimut));
-    m_chkAntitrigger->setChecked(p.antitrigger);
-    m_txtSta->setText(mostra(p.sta));
-    m_txtLta->setText(mostra(p.lta));
-    m_txtStaLtaMin->setText(mostra(p.staLtaMin));
-    m_txtStaLtaMax->setText(mostra(p.staLtaMax));
-    m_chkRifiuto->setChecked(p.rifiutoFrequenza);
-    m_txtRifiutoN->setText(mostra(p.rifiutoN));
-}
-
 std::optional<ParametriHV> FrmElaborazioneHV::parametri(QString *errore) const
 {
-    ParametriHV p;
-    const auto numero = [&](QLineEdit *c, const QString &nome, double &campo, bool zero) {
-        const auto v = leggiDoppio(c->text());
-        if (!v || *v < 0.0 || (!zero && *v == 0.0)) {
-            if (errore)
-                *errore = u"«%1»: serve un numero %2."_s.arg(nome, zero ? u"non negativo"_s : u"positivo"_s);
-            return false;
-        }
-        campo = *v;
-        return true;
-    };
-    if (!numero(m_txtFinestra, u"Finestra"_s, p.lunghezzaFinestra, false)
-        || !numero(m_txtSovrapposizione, u"Sovrapposizione"_s, p.sovrapposizione, true)
-        || !numero(m_txtTukey, u"Tukey α"_s, p.tukey, true) || !numero(m_txtBanda, u"Konno-Ohmachi b"_s, p.banda, false)
-        || !numero(m_txtFMin, u"Curva da"_s, p.fMin, false) || !numero(m_txtFMax, u"Curva a"_s, p.fMax, false)
-        || !numero(m_txtPiccoMin, u"Picco da"_s, p.piccoMin, false) || !numero(m_txtPiccoMax, u"Picco a"_s, p.piccoMax, false))
-        return std::nullopt;
-    bool ok = false;
-    p.punti = m_txtPunti->text().trimmed().toInt(&ok);
-    if (!ok || p.punti < 2) {
-        if (errore)
-            *errore = u"«Punti»: serve un numero intero di almeno 2."_s;
-        return std::nullopt;
-    }
-    p.orizzontale = static_cast<Orizzontale>(m_cmbOrizzontale->currentIndex());
-    if (p.orizzontale == Orizzontale::Azimut) {
-        const auto v = leggiDoppio(m_txtAzimut->text());
-        if (!v) {
-            if (errore)
-                *errore = u"«Azimut»: serve un numero di gradi."_s;
-            return std::nullopt;
-        }
-        p.azimut = *v;
-    }
-    p.antitrigger = m_chkAntitrigger->isChecked();
-    if (p.antitrigger
-        && (!numero(m_txtSta, u"STA"_s, p.sta, false) || !numero(m_txtLta, u"LTA"_s, p.lta, false)
-            || !numero(m_txtStaLtaMin, u"STA/LTA min"_s, p.staLtaMin, true)
-            || !numero(m_txtStaLtaMax, u"STA/LTA max"_s, p.staLtaMax, false)))
-        return std::nullopt;
-    p.rifiutoFrequenza = m_chkRifiuto->isChecked();
-    if (p.rifiutoFrequenza && !numero(m_txtRifiutoN, u"n"_s, p.rifiutoN, false))
-        return std::nullopt;
-    return p;
+    return m_parametri->parametri(errore);
 }
 
 void FrmElaborazioneHV::errore(const QString &testo)
@@ -500,6 +375,7 @@ void FrmElaborazioneHV::ispeziona()
                                 + 2 * m_tblCanali->frameWidth());
     m_registrazione.reset();
     m_risultato.reset();
+    m_mappa.reset();
     m_picTracce->setRegistrazione(nullptr);
     mostraRisultato();
 }
@@ -537,7 +413,7 @@ void FrmElaborazioneHV::btnCalcola_Click()
         }
         o.assegnazione = assegnazione;
     }
-    preferenze::impostaParametriHV(p->chiavi());
+    m_parametri->ricorda();
 
     m_annulla = std::make_shared<std::atomic<bool>>(false);
     auto esito = std::make_shared<Esito>();
@@ -556,17 +432,7 @@ void FrmElaborazioneHV::btnCalcola_Click()
         esito->registrazione = registrazione;
         ControlloElaborazione controllo;
         controllo.annullato = [annulla] { return annulla->load(); };
-        controllo.avanzamento = [finestra](int percento) {
-            // Queued to the window's thread; dropped once the window is gone.
-            if (finestra) {
-                QMetaObject::invokeMethod(finestra, [finestra, percento] {
-                    if (finestra) {
-                        finestra->m_barra->setValue(percento);
-                        emit finestra->avanzamento(percento);
-                    }
-                }, Qt::QueuedConnection);
-            }
-        };
+        controllo.avanzamento = avanzamentoPer(finestra);
         esito->risultato = elaboraHV(*registrazione, parametriHV, controllo);
     });
     connect(m_thread, &QThread::finished, this, [this, esito] { concludi(esito); });
@@ -574,6 +440,65 @@ void FrmElaborazioneHV::btnCalcola_Click()
     m_lblEsito->setText(u"Elaborazione in corso…"_s);
     m_thread->start();
     aggiornaStato();
+}
+
+std::function<void(int)> FrmElaborazioneHV::avanzamentoPer(QPointer<FrmElaborazioneHV> finestra)
+{
+    return [finestra](int percento) {
+        // Queued to the window's thread; dropped once the window is gone.
+        if (finestra) {
+            QMetaObject::invokeMethod(finestra, [finestra, percento] {
+                if (finestra) {
+                    finestra->m_barra->setValue(percento);
+                    emit finestra->avanzamento(percento);
+                }
+            }, Qt::QueuedConnection);
+        }
+    };
+}
+
+void FrmElaborazioneHV::calcolaMappa()
+{
+    if (m_thread || m_mappa || !m_registrazione || !m_risultato || !m_risultato->ok())
+        return;
+    m_annulla = std::make_shared<std::atomic<bool>>(false);
+    auto esito = std::make_shared<MappaDirezionale>();
+    const std::shared_ptr<const Registrazione> registrazione = m_registrazione;
+    const ParametriHV parametriHV = m_risultato->parametri;
+    const auto annulla = m_annulla;
+    QPointer<FrmElaborazioneHV> finestra(this);
+    // The N and E spectra of each window once, every azimuth from them: no transform per azimuth.
+    m_thread = QThread::create([esito, registrazione, parametriHV, annulla, finestra] {
+        ControlloElaborazione controllo;
+        controllo.annullato = [annulla] { return annulla->load(); };
+        controllo.avanzamento = avanzamentoPer(finestra);
+        *esito = mappaDirezionale(*registrazione, parametriHV, 5.0, controllo);
+    });
+    connect(m_thread, &QThread::finished, this, [this, esito] { concludiMappa(esito); });
+    m_barra->setValue(0);
+    m_lblEsito->setText(u"Calcolo della vista direzionale in corso…"_s);
+    m_thread->start();
+    aggiornaStato();
+}
+
+void FrmElaborazioneHV::concludiMappa(const std::shared_ptr<MappaDirezionale> &esito)
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    const bool annullata = esito->annullato || (m_annulla && m_annulla->load());
+    m_annulla.reset();
+    if (!annullata && esito->ok())
+        m_mappa = std::move(*esito);
+    m_barra->setValue(m_mappa ? 100 : 0);
+    mostraRisultato();
+    if (annullata)
+        m_lblEsito->setText(u"Vista direzionale annullata."_s);
+    else if (!esito->ok())
+        m_lblEsito->setText(esito->errore);
+    emit elaborazioneFinita();
 }
 
 void FrmElaborazioneHV::btnAnnulla_Click()
@@ -602,6 +527,7 @@ void FrmElaborazioneHV::concludi(const std::shared_ptr<Esito> &esito)
     } else {
         m_registrazione = esito->registrazione;
         m_risultato = std::move(esito->risultato);
+        m_mappa.reset();
         m_picTracce->setRegistrazione(m_registrazione);
         if (m_barra->value() != 100) {
             m_barra->setValue(100);
@@ -615,6 +541,8 @@ void FrmElaborazioneHV::concludi(const std::shared_ptr<Esito> &esito)
     m_annulla.reset();
     mostraRisultato();
     emit elaborazioneFinita();
+    if (m_schede->currentIndex() == schedaMappa)
+        calcolaMappa();
 }
 
 void FrmElaborazioneHV::cambiaFinestra(int indice)
@@ -663,6 +591,13 @@ void FrmElaborazioneHV::mostraRisultato()
         m_picTracce->setFinestre({}, 0);
     }
     m_picCurva->setDati(dati);
+    DatiMappa mappa;
+    if (m_mappa) {
+        mappa.frequenze = m_mappa->frequenze;
+        mappa.azimut = m_mappa->azimut;
+        mappa.valori = m_mappa->valori;
+    }
+    m_picMappa->setDati(mappa);
     mostraSesame(verifica);
     aggiornaStato();
 }
@@ -709,10 +644,6 @@ void FrmElaborazioneHV::aggiornaStato()
     m_btnAnnulla->setEnabled(!libero);
     m_btnUsa->setEnabled(curva);
     m_btnEsporta->setEnabled(curva);
-    m_txtAzimut->setEnabled(m_cmbOrizzontale->currentIndex() == static_cast<int>(Orizzontale::Azimut));
-    for (QLineEdit *c : {m_txtSta, m_txtLta, m_txtStaLtaMin, m_txtStaLtaMax})
-        c->setEnabled(m_chkAntitrigger->isChecked());
-    m_txtRifiutoN->setEnabled(m_chkRifiuto->isChecked());
 }
 
 void FrmElaborazioneHV::btnUsa_Click()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "elaborazionehv.h"
+#include "fabbricato.h"
 #include "registrazione.h"
 #include "sesame.h"
 
@@ -10,29 +11,31 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
 struct Ambiente;
-class QCheckBox;
-class QComboBox;
+class GruppoParametriHV;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QScrollArea;
 class QPushButton;
 class QTableWidget;
+class QTabWidget;
 class QThread;
 class VistaCurvaHV;
+class VistaMappaDirezionale;
 class VistaTracce;
 
 // "Elaborazione H/V": the H/V curve of a raw three-component recording. The files and their
 // channels (each mapped to Z, N or E), the processing's choices (remembered between runs), the
 // run off the GUI thread with its progress and "Annulla", then the windows over the traces (a
 // click takes one out or puts it back), the curve with each kept window's own, the SESAME check,
-// and the curve handed to the Misure window or exported. A top-level window that deletes itself
-// on close.
+// the site's directional view (computed when its tab is first shown), and the curve handed to the
+// Misure window or exported. A top-level window that deletes itself on close.
 class FrmElaborazioneHV : public QWidget
 {
     Q_OBJECT
@@ -45,6 +48,8 @@ public:
 
     // The last processing; nothing before the first or after a failed one.
     const std::optional<RisultatoHV> &risultato() const { return m_risultato; }
+    // The site's directional view of the last processing, once its tab was shown.
+    const std::optional<MappaDirezionale> &mappa() const { return m_mappa; }
     QStringList file() const { return m_file; }
     bool inCorso() const { return m_thread != nullptr; }
 
@@ -56,7 +61,7 @@ signals:
     // joined by commas, the processing's key=value list.
     void curvaScelta(const CurvaHV &curva, const QString &registrazione, const QList<std::pair<QString, QString>> &parametri);
     void avanzamento(int percento);
-    void elaborazioneFinita();
+    void elaborazioneFinita(); // a processing or the directional view ended, however
 
 public slots:
     void btnAggiungi_Click();
@@ -81,11 +86,13 @@ private:
     };
 
     void ispeziona();
-    void mostraParametri(const ParametriHV &p);
     void mostraRisultato();
     void mostraSesame(const std::optional<VerificaSesame> &v);
     void aggiornaStato();
     void concludi(const std::shared_ptr<Esito> &esito);
+    void calcolaMappa();
+    void concludiMappa(const std::shared_ptr<MappaDirezionale> &esito);
+    static std::function<void(int)> avanzamentoPer(QPointer<FrmElaborazioneHV> finestra);
     void errore(const QString &testo);
 
     Ambiente &m_ambiente;
@@ -93,6 +100,7 @@ private:
     QList<Canale> m_canali;
     std::shared_ptr<const Registrazione> m_registrazione;
     std::optional<RisultatoHV> m_risultato;
+    std::optional<MappaDirezionale> m_mappa;
     QThread *m_thread = nullptr; // the running processing; owned, joined before it goes
     std::shared_ptr<std::atomic<bool>> m_annulla;
     bool m_centrata = false;
@@ -104,24 +112,7 @@ private:
     QTableWidget *m_tblCanali = nullptr;
     QScrollArea *m_scorri = nullptr;
 
-    QLineEdit *m_txtFinestra = nullptr;
-    QLineEdit *m_txtSovrapposizione = nullptr;
-    QLineEdit *m_txtTukey = nullptr;
-    QLineEdit *m_txtBanda = nullptr;
-    QLineEdit *m_txtFMin = nullptr;
-    QLineEdit *m_txtFMax = nullptr;
-    QLineEdit *m_txtPunti = nullptr;
-    QLineEdit *m_txtPiccoMin = nullptr;
-    QLineEdit *m_txtPiccoMax = nullptr;
-    QComboBox *m_cmbOrizzontale = nullptr;
-    QLineEdit *m_txtAzimut = nullptr;
-    QCheckBox *m_chkAntitrigger = nullptr;
-    QLineEdit *m_txtSta = nullptr;
-    QLineEdit *m_txtLta = nullptr;
-    QLineEdit *m_txtStaLtaMin = nullptr;
-    QLineEdit *m_txtStaLtaMax = nullptr;
-    QCheckBox *m_chkRifiuto = nullptr;
-    QLineEdit *m_txtRifiutoN = nullptr;
+    GruppoParametriHV *m_parametri = nullptr;
 
     QPushButton *m_btnCalcola = nullptr;
     QPushButton *m_btnAnnulla = nullptr;
@@ -129,7 +120,9 @@ private:
     QLabel *m_lblEsito = nullptr;
 
     VistaTracce *m_picTracce = nullptr;
+    QTabWidget *m_schede = nullptr;
     VistaCurvaHV *m_picCurva = nullptr;
+    VistaMappaDirezionale *m_picMappa = nullptr;
     QTableWidget *m_tblSesame = nullptr;
     QLabel *m_lblAffidabilita = nullptr;
     QLabel *m_lblChiarezza = nullptr;

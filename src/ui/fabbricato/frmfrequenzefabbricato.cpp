@@ -85,7 +85,9 @@ FrmFrequenzeFabbricato::FrmFrequenzeFabbricato(Ambiente &ambiente, QWidget *pare
     registrazioni->addRow(u"Alla base (facoltativa)"_s, rigaBase);
     registrazioni->addRow(u"Asse longitudinale θ (orario dalla componente N)"_s, m_spnOrientamento);
 
-    m_parametri = new GruppoParametriFabbricato(this);
+    // The choices of "Elaborazione H/V", remembered with them; the horizontals are L and T here.
+    m_parametri = new GruppoParametriHV(this);
+    m_parametri->setOrizzontaleVisibile(false);
 
     m_btnCalcola = new QPushButton(u"Calcola"_s, this);
     m_btnCalcola->setObjectName(u"btnCalcola"_s);
@@ -222,7 +224,14 @@ void FrmFrequenzeFabbricato::btnCalcola_Click()
 {
     if (m_lavoro.isRunning() || m_fileSommita.isEmpty())
         return;
-    ParametriHV par = m_parametri->parametri();
+    QString motivo;
+    std::optional<ParametriHV> scelti = m_parametri->parametri(&motivo);
+    if (!scelti) {
+        m_lblAvviso->setText(motivo);
+        return;
+    }
+    m_parametri->ricorda();
+    ParametriHV par = *scelti;
     par.azimut = m_spnOrientamento->value();
     if (!(par.fMin < par.fMax) || !(par.piccoMin < par.piccoMax)) {
         m_lblAvviso->setText(u"La frequenza minima deve essere minore della massima."_s);
@@ -400,6 +409,10 @@ void FrmFrequenzeFabbricato::btnUsa_Click()
         f.longitudinale = m_scelte[0].picco->f0;
     if (m_scelte[1].picco)
         f.trasversale = m_scelte[1].picco->f0;
+    for (int d = 0; d < 2; ++d) {
+        if (const Scelta &s = m_scelte[d]; s.picco)
+            f.curve[size_t(d)] = CurvaFabbricato{m_analisi->curva(d, s.metodo), chiaveMetodo(s.metodo)};
+    }
     f.origine.fileSommita = m_fileCalcolati[0];
     f.origine.fileBase = m_fileCalcolati[1];
     f.origine.orientamento = m_orientamentoCalcolato;

@@ -11,7 +11,7 @@
 #include <optional>
 
 struct Ambiente;
-class GruppoParametriFabbricato;
+class GruppoParametriHV;
 class QDoubleSpinBox;
 class QLabel;
 class QProgressBar;
@@ -25,6 +25,7 @@ struct FrequenzeFabbricato
 {
     std::optional<double> longitudinale, trasversale; // Hz
     OrigineFabbricato origine;
+    std::array<std::optional<CurvaFabbricato>, 2> curve; // the curve each frequency was read on
 };
 
 // frmFrequenzeFabbricato, "Frequenze del fabbricato": the building's own frequencies from a
@@ -92,7 +93,7 @@ private:
     QPushButton *m_btnBase = nullptr;
     QPushButton *m_btnTogliBase = nullptr;
     QDoubleSpinBox *m_spnOrientamento = nullptr;
-    GruppoParametriFabbricato *m_parametri = nullptr;
+    GruppoParametriHV *m_parametri = nullptr;
     QPushButton *m_btnCalcola = nullptr;
     QPushButton *m_btnAnnulla = nullptr;
     QProgressBar *m_barra = nullptr;

@@ -34,7 +34,8 @@ void FrmPrincipale::cmdPdf_Click()
 
 void FrmPrincipale::esportaPdfDa(QWidget *finestra, const QTextDocument *rapporto)
 {
-    const SorgenteRelazione sorgente{*this, rapporto, m_progetto, m_progettoOfferto, datiCurvaHV(), m_sesame};
+    const SorgenteRelazione sorgente{*this, rapporto, m_progetto, m_progettoOfferto, datiCurvaHV(), m_sesame,
+                                     m_misure.curveFabbricato};
     esportaRelazionePdf(finestra, m_ambiente, sorgente);
 }
 

@@ -286,6 +286,7 @@ void FrmMisure::usaFrequenzeFabbricato(const FrequenzeFabbricato &f)
     m_txtFTrasv->setText(f.trasversale ? numeri::mostra(*f.trasversale) : QString());
     m_carica = false;
     m_origineFabbricato = f.origine;
+    m_curveFabbricato = f.curve;
     m_testiFabbricato = {m_txtFLong->text(), m_txtFTrasv->text()};
     aggiorna(true);
 }
@@ -398,6 +399,7 @@ void FrmMisure::setMisure(const Misure &misure)
     m_txtFLong->setText(testo(misure.fLongitudinale));
     m_txtFTrasv->setText(testo(misure.fTrasversale));
     m_origineFabbricato = misure.origineFabbricato;
+    m_curveFabbricato = misure.curveFabbricato;
     m_testiFabbricato = {m_txtFLong->text(), m_txtFTrasv->text()};
     m_carica = false;
     aggiorna(false);
@@ -412,8 +414,10 @@ void FrmMisure::aggiorna(bool annuncia)
     m.fLongitudinale = leggiCampo(m_txtFLong);
     m.fTrasversale = leggiCampo(m_txtFTrasv);
     // Frequencies retyped by hand no longer come from the recordings.
-    if (m_origineFabbricato && m_testiFabbricato == std::pair{m_txtFLong->text(), m_txtFTrasv->text()})
+    if (m_origineFabbricato && m_testiFabbricato == std::pair{m_txtFLong->text(), m_txtFTrasv->text()}) {
         m.origineFabbricato = m_origineFabbricato;
+        m.curveFabbricato = m_curveFabbricato;
+    }
     m_verifica.reset();
 
     switch (m_origine) {

@@ -106,5 +106,6 @@ private:
     QPushButton *m_btnElaboraFabbricato = nullptr;
     QPointer<FrmFrequenzeFabbricato> m_frmFabbricato;
     std::optional<OrigineFabbricato> m_origineFabbricato;
+    std::array<std::optional<CurvaFabbricato>, 2> m_curveFabbricato;
     std::pair<QString, QString> m_testiFabbricato; // the texts the recordings gave
 };

@@ -45,6 +45,12 @@ DatiRelazione datiRelazione(const SorgenteRelazione &sorgente, const QDate &data
     d.sesame = sorgente.sesame;
     if (sorgente.curvaHV && sorgente.curvaHV->curva)
         d.hv = sorgente.curvaHV;
+    // A curve only for a frequency the check uses, and only while it came from the recordings.
+    const std::optional<float> frequenze[2] = {d.misure.f1Longitudinale, d.misure.f1Trasversale};
+    for (size_t i = 0; i < 2; ++i) {
+        if (frequenze[i] && !d.misure.origineFabbricato.isEmpty())
+            d.curveFabbricato[i] = sorgente.curveFabbricato[i];
+    }
     if (sorgente.rapporto)
         d.rapporto = relazione::copiaRapporto(*sorgente.rapporto);
     d.data = data;

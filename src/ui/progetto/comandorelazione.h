@@ -26,6 +26,7 @@ struct SorgenteRelazione
     bool &progettoOfferto; // the dialog is offered once, on the first export
     std::optional<DatiHV> curvaHV = {};
     std::optional<VerificaSesame> sesame = {};
+    std::array<std::optional<CurvaFabbricato>, 2> curveFabbricato = {}; // Misure::curveFabbricato
 };
 
 // The report's data from a window's state at this moment.

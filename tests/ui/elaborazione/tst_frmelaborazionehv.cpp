@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ambiente.h"
 #include "dialoghiprogrammati.h"
+#include "disegnomappa.h"
 #include "finestre.h"
 #include "frmelaborazionehv.h"
 #include "frmmisure.h"
@@ -8,6 +9,7 @@
 #include "lettorihv.h"
 #include "numeri.h"
 #include "registrazioneprova.h"
+#include "registrazionifabbricato.h"
 #include "vistacurvahv.h"
 #include "vistatracce.h"
 
@@ -15,11 +17,14 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,7 +101,12 @@ class TstFrmElaborazioneHV : public QObject
 
 private slots:
     void initTestCase();
-    void init() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        // The processing's choices are remembered: every test starts from the defaults.
+        QSettings().clear();
+    }
 
     void calcoloConAvanzamento();
     void clicSuUnaFinestra();
@@ -107,6 +117,7 @@ private slots:
     void canaliMalAssegnati();
     void parametriRicordati();
     void comeLaRigaDiComando();
+    void vistaDirezionale();
 
 private:
     QTemporaryDir m_cartella;
@@ -348,10 +359,11 @@ void TstFrmElaborazioneHV::comeLaRigaDiComando()
         {u"txtSta"_s, u"0,7"_s},     {u"txtLta"_s, u"30"_s},             {u"txtStaLtaMin"_s, u"0,2"_s},
         {u"txtStaLtaMax"_s, u"2,5"_s},
     };
+    // The anti-trigger first: its fields take typing only while it is on.
+    p.c<QCheckBox>(u"chkAntitrigger"_s)->setChecked(true);
     for (const auto &[campo, testo] : campi)
         p.scrivi(campo, testo);
     p.c<QComboBox>(u"cmbOrizzontale"_s)->setCurrentIndex(0);
-    p.c<QCheckBox>(u"chkAntitrigger"_s)->setChecked(true);
     p.c<QCheckBox>(u"chkRifiuto"_s)->setChecked(false);
     QVERIFY(p.calcola());
     QTemporaryDir uscite;
@@ -372,6 +384,73 @@ void TstFrmElaborazioneHV::comeLaRigaDiComando()
     const QByteArray testoFinestra = a.readAll();
     QVERIFY(!testoFinestra.isEmpty());
     QCOMPARE(testoFinestra, b.readAll());
+}
+
+// The site's directional view: computed off the GUI thread when its tab is first shown, from the
+// recording already read; it finds the one direction that resonates.
+void TstFrmElaborazioneHV::vistaDirezionale()
+{
+    // Only the direction at 60° from N resonates, at 3 Hz.
+    const QString cartella = m_cartella.filePath(u"direzione"_s);
+    QVERIFY(QDir().mkpath(cartella));
+    QVERIFY(registrazionifabbricato::scriviFabbricato(cartella, 60.0, 3.0, 0.0));
+    Prova p;
+    p.apri();
+    p.finestra->show();
+    p.aggiungi(cartella + u"/sommita.saf"_s);
+    p.scrivi(u"txtFinestra"_s, u"30"_s);
+    p.scrivi(u"txtPunti"_s, u"300"_s);
+    QVERIFY(p.calcola());
+    const auto &r = p.finestra->risultato();
+    QVERIFY(r && r->ok());
+    // Nothing is computed for a view not looked at.
+    QVERIFY(!p.finestra->mappa());
+    auto *vista = p.c<VistaMappaDirezionale>(u"picMappa"_s);
+    QVERIFY(vista->dati().valori.empty());
+
+    QSignalSpy fine(p.finestra.data(), &FrmElaborazioneHV::elaborazioneFinita);
+    p.c<QTabWidget>(u"tabViste"_s)->setCurrentIndex(1);
+    QVERIFY(p.finestra->inCorso());
+    QVERIFY(p.c<QPushButton>(u"btnAnnulla"_s)->isEnabled());
+    QVERIFY(fine.wait(120000));
+    const auto &m = p.finestra->mappa();
+    QVERIFY2(m && m->ok(), m ? qPrintable(m->errore) : "no map");
+    QCOMPARE(m->azimut.size(), 36);
+    QCOMPARE(m->azimut.last(), 175.0);
+    QCOMPARE(m->frequenze, r->frequenze);
+    QCOMPARE(m->valori.size(), size_t(36 * 300));
+    QVERIFY(vista->isVisible());
+    QCOMPARE(vista->dati().valori, m->valori);
+    QVERIFY(!vista->dati().direzioneL); // no building's axes on the ground
+    QCOMPARE(p.c<QProgressBar>(u"barAvanzamento"_s)->value(), 100);
+    const qsizetype q = std::lower_bound(m->frequenze.begin(), m->frequenze.end(), 3.0) - m->frequenze.begin();
+    qsizetype massimo = 0, minimo = 0;
+    for (qsizetype a = 1; a < m->azimut.size(); ++a) {
+        if (m->valore(a, q) > m->valore(massimo, q))
+            massimo = a;
+        if (m->valore(a, q) < m->valore(minimo, q))
+            minimo = a;
+    }
+    QCOMPARE(m->azimut[massimo], 60.0);
+    QCOMPARE(m->azimut[minimo], 150.0);
+    // For looking at it: DR_CATTURA=prefix saves the window with the map shown.
+    if (const QString cattura = qEnvironmentVariable("DR_CATTURA"); !cattura.isEmpty()) {
+        p.finestra->resize(p.finestra->sizeHint().expandedTo(QSize(1200, 800)));
+        QTest::qWait(200);
+        QVERIFY(p.finestra->grab().save(cattura + u"-mappa.png"_s));
+    }
+
+    // Another recording forgets the view; with the tab shown the next run computes it again.
+    QTest::mouseClick(p.c<QPushButton>(u"btnSvuota"_s), Qt::LeftButton);
+    p.aggiungi(m_registrazione);
+    QVERIFY(!p.finestra->mappa());
+    QVERIFY(vista->dati().valori.empty());
+    p.scrivi(u"txtFinestra"_s, u"20"_s);
+    QVERIFY(p.calcola());
+    QVERIFY(fine.wait(120000));
+    QVERIFY(p.finestra->mappa() && p.finestra->mappa()->ok());
+    QCOMPARE(p.finestra->mappa()->frequenze, p.finestra->risultato()->frequenze);
+    QVERIFY(p.dialoghi.inattesi.isEmpty());
 }
 
 QTEST_MAIN(TstFrmElaborazioneHV)

@@ -5,21 +5,24 @@
 #include "ambiente.h"
 #include "dialoghiprogrammati.h"
 #include "finestre.h"
+#include "frmelaborazionehv.h"
 #include "frmfrequenzefabbricato.h"
 #include "frmmisure.h"
 #include "misurefile.h"
+#include "preferenze.h"
 #include "rapporto.h"
 #include "registrazionifabbricato.h"
 #include "verifica.h"
 
 #include <QDir>
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSpinBox>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,10 +70,17 @@ class TstFrmFrequenzeFabbricato : public QObject
 
 private slots:
     void initTestCase();
-    void init() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+        // The processing's choices are remembered: every test starts from the defaults.
+        QSettings().clear();
+    }
     void calcolaEUsa();
     void annullaNonCambiaNulla();
     void senzaPicco();
+    void parametriCondivisi_data();
+    void parametriCondivisi();
 
 private:
     QTemporaryDir m_cartella;
@@ -95,7 +105,7 @@ void TstFrmFrequenzeFabbricato::calcolaEUsa()
     QVERIFY(f);
     QCOMPARE(f->windowTitle(), u"Frequenze del fabbricato"_s);
     controllo<QDoubleSpinBox>(f, u"spnOrientamento"_s)->setValue(30.0);
-    controllo<QSpinBox>(f, u"spnPunti"_s)->setValue(300);
+    controllo<QLineEdit>(f, u"txtPunti"_s)->setText(u"300"_s);
     auto *barra = controllo<QProgressBar>(f, u"barAvanzamento"_s);
     calcola(p, *f, m_cartella.filePath(u"sommita.saf"_s), m_cartella.filePath(u"base.saf"_s));
     QVERIFY(controllo<QPushButton>(f, u"btnAnnulla"_s)->isEnabled());
@@ -138,6 +148,12 @@ void TstFrmFrequenzeFabbricato::calcolaEUsa()
     QCOMPARE(m.origineFabbricato->fileSommita, QStringList{m_cartella.filePath(u"sommita.saf"_s)});
     QCOMPARE(m.origineFabbricato->metodo, u"rapporto_sommita_base"_s);
     QVERIFY(m.origineFabbricato->simultanee);
+    // Each direction keeps, for the report's figure, the curve its frequency was read on.
+    QVERIFY(m.curveFabbricato[0] && m.curveFabbricato[1]);
+    QCOMPARE(m.curveFabbricato[0]->metodo, u"rapporto_sommita_base"_s);
+    QCOMPARE(m.curveFabbricato[0]->curva, f->analisi()->curva(0, MetodoFrequenza::RapportoSommitaBase));
+    QCOMPARE(m.curveFabbricato[1]->metodo, u"hvsr_sommita"_s);
+    QCOMPARE(m.curveFabbricato[1]->curva, f->analisi()->curva(1, MetodoFrequenza::HvsrSommita));
 
     // The data file keeps where they came from, and reads it back.
     const QList<filedati::Voce> voci = misurefile::voci(m);
@@ -161,6 +177,7 @@ void TstFrmFrequenzeFabbricato::calcolaEUsa()
     // Retyped by hand, the frequency no longer comes from the recordings.
     controllo<QLineEdit>(misure.get(), u"txtFLong"_s)->setText(u"3"_s);
     QVERIFY(!misure->misure().origineFabbricato);
+    QVERIFY(!misure->misure().curveFabbricato[0] && !misure->misure().curveFabbricato[1]);
     d.misure = misurefile::perVerifica(misure->misure(), std::nullopt);
     QVERIFY(!componiRapporto(verifica::calcola(d), TestiRapporto{}).testo.contains(u"Frequenze del fabbricato misurate"_s));
     f->close();
@@ -172,18 +189,18 @@ void TstFrmFrequenzeFabbricato::annullaNonCambiaNulla()
     auto *f = new FrmFrequenzeFabbricato(p.ambiente);
     f->show();
     auto *orientamento = controllo<QDoubleSpinBox>(f, u"spnOrientamento"_s);
-    auto *punti = controllo<QSpinBox>(f, u"spnPunti"_s);
+    auto *punti = controllo<QLineEdit>(f, u"txtPunti"_s);
     auto *barra = controllo<QProgressBar>(f, u"barAvanzamento"_s);
     auto *annulla = controllo<QPushButton>(f, u"btnAnnulla"_s);
     orientamento->setValue(30.0);
-    punti->setValue(300);
+    punti->setText(u"300"_s);
     calcola(p, *f, m_cartella.filePath(u"sommita.saf"_s), {});
     QTRY_VERIFY_WITH_TIMEOUT(f->analisi().has_value(), 120000);
     const double prima = f->frequenza(0)->f0;
 
     // Another orientation, a long calculation, stopped as soon as it shows progress.
     orientamento->setValue(120.0);
-    punti->setValue(50000);
+    punti->setText(u"50000"_s);
     bool premuto = false;
     connect(barra, &QProgressBar::valueChanged, annulla, [&](int v) {
         if (v > 0 && !premuto && annulla->isEnabled()) {
@@ -207,13 +224,72 @@ void TstFrmFrequenzeFabbricato::senzaPicco()
     Prova p;
     auto *f = new FrmFrequenzeFabbricato(p.ambiente);
     f->show();
-    controllo<QSpinBox>(f, u"spnPunti"_s)->setValue(300);
+    controllo<QLineEdit>(f, u"txtPunti"_s)->setText(u"300"_s);
     calcola(p, *f, m_cartella.filePath(u"piatto/sommita.saf"_s), {});
     QTRY_VERIFY_WITH_TIMEOUT(f->analisi().has_value(), 120000);
     QVERIFY(!f->frequenza(0) && !f->frequenza(1));
     QCOMPARE(controllo<QLabel>(f, u"lblFrequenza0"_s)->text(), u"Frequenza longitudinale: nessun picco chiaro, nessun valore"_s);
     QVERIFY(!controllo<QPushButton>(f, u"btnUsa"_s)->isEnabled());
     f->close();
+}
+
+void TstFrmFrequenzeFabbricato::parametriCondivisi_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("daElaborazioneHV"); // typed there, read in the building's window; or back
+    QTest::addColumn<QString>("finestra");
+    QTest::addColumn<QString>("staLtaMax");
+    QTest::newRow("Elaborazione H/V to the building, it_IT") << u"it_IT"_s << true << u"25,5"_s << u"3,5"_s;
+    QTest::newRow("building to Elaborazione H/V, it_IT") << u"it_IT"_s << false << u"25,5"_s << u"3,5"_s;
+    QTest::newRow("building to Elaborazione H/V, en_US") << u"en_US"_s << false << u"25.5"_s << u"3.5"_s;
+}
+
+// One group of choices for both windows, remembered: what is typed in one is what the other shows.
+void TstFrmFrequenzeFabbricato::parametriCondivisi()
+{
+    QFETCH(QString, locale);
+    QFETCH(bool, daElaborazioneHV);
+    QFETCH(QString, finestra);
+    QFETCH(QString, staLtaMax);
+    QLocale::setDefault(QLocale(locale));
+    Prova p;
+    const auto apri = [&p](bool elaborazioneHV) -> QWidget * {
+        if (elaborazioneHV)
+            return new FrmElaborazioneHV(p.ambiente);
+        return new FrmFrequenzeFabbricato(p.ambiente);
+    };
+    const auto scrivi = [](QWidget *w, const QString &nome, const QString &testo) {
+        auto *e = controllo<QLineEdit>(w, nome);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, testo);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+
+    QWidget *prima = apri(daElaborazioneHV);
+    prima->show();
+    // The defaults on a first run, in both.
+    QCOMPARE(controllo<QLineEdit>(prima, u"txtFinestra"_s)->text(), u"60"_s);
+    scrivi(prima, u"txtFinestra"_s, finestra);
+    controllo<QCheckBox>(prima, u"chkAntitrigger"_s)->setChecked(true);
+    scrivi(prima, u"txtStaLtaMax"_s, staLtaMax);
+    // A field that does not read leaves what was remembered before it.
+    scrivi(prima, u"txtBanda"_s, u"molti"_s);
+    prima->close();
+
+    QWidget *dopo = apri(!daElaborazioneHV);
+    dopo->show();
+    QCOMPARE(controllo<QLineEdit>(dopo, u"txtFinestra"_s)->text(), finestra);
+    QVERIFY(controllo<QCheckBox>(dopo, u"chkAntitrigger"_s)->isChecked());
+    QCOMPARE(controllo<QLineEdit>(dopo, u"txtStaLtaMax"_s)->text(), staLtaMax);
+    QCOMPARE(controllo<QLineEdit>(dopo, u"txtBanda"_s)->text(), u"40"_s);
+    // The horizontal is the building's axes there, not a choice.
+    QCOMPARE(controllo<QWidget>(dopo, u"cmbOrizzontale"_s)->isVisibleTo(dopo), !daElaborazioneHV);
+    const auto letti = ParametriHV::daChiavi(preferenze::parametriHV());
+    QVERIFY(letti);
+    QCOMPARE(letti->lunghezzaFinestra, 25.5);
+    QCOMPARE(letti->staLtaMax, 3.5);
+    dopo->close();
 }
 
 QTEST_MAIN(TstFrmFrequenzeFabbricato)
