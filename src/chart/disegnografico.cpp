@@ -106,9 +106,24 @@ DatiGrafico leggiDatiGrafico(const Ingressi &ingressi)
     DatiGrafico dati;
     try {
         const Calcoli calcoli(ingressi);
-        dati.F1 = calcoli.FrequenzaF1();
-        dati.Ft = calcoli.FrequenzaFt();
-        dati.A = calcoli.AmpiezzaPicco();
+        if (ingressi.profilo()) {
+            // The ground is the one the check compares the building with: the profile's peak, or
+            // a measured f0 where there is one. Without a peak and without f0 there is no bar.
+            const RisultatoVerifica r = calcoli.Verifica();
+            dati.F1 = r.F1.valore;
+            const auto stimato = std::find_if(r.confronti.cbegin(), r.confronti.cend(), [](const Confronto &c) {
+                return c.fonte == Confronto::Fonte::Stimata;
+            });
+            if (stimato != r.confronti.cend())
+                dati.Ft = stimato->terreno;
+            else if (r.variante == Variante::Normale)
+                dati.Ft = r.Ft.valore;
+            dati.A = dati.Ft > 0.0f ? r.A.valore : 0.0f;
+        } else {
+            dati.F1 = calcoli.FrequenzaF1();
+            dati.Ft = calcoli.FrequenzaFt();
+            dati.A = calcoli.AmpiezzaPicco();
+        }
         dati.H = ingressi.AltezzaH();
     } catch (const ErroreCalcolo &errore) {
         dati = DatiGrafico{};

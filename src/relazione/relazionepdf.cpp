@@ -2,10 +2,12 @@
 #include "relazionepdf.h"
 
 #include "configurazione.h"
+#include "disegnoprofilo.h"
 #include "dispositivoopaco.h"
 #include "filesicuro.h"
 #include "informazioni.h"
 #include "numeri.h"
+#include "profilo.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -40,6 +42,7 @@ constexpr qreal altezzaPiede = 30.0; // px, the footer inside the bottom margin'
 const QSize superficieGrafico(425, 337);
 constexpr qreal altezzaLegenda = 28.0;
 constexpr qreal altezzaHV = 340.0;
+constexpr qreal altezzaProfilo = 300.0;
 
 const QString famiglia = u"Liberation Sans"_s;
 
@@ -269,7 +272,42 @@ void paragrafo(QTextCursor &c, const QString &testo, const QTextCharFormat &f = 
 
 // --- The charts, drawn by the screen's render functions inside the text --------------------------
 
-enum TipoOggetto { OggettoConfronto = QTextFormat::UserObject + 1, OggettoCurvaHV };
+enum TipoOggetto { OggettoConfronto = QTextFormat::UserObject + 1, OggettoCurvaHV, OggettoProfilo };
+
+// The profile's two drawings, from the figures the check was given: the layers as the table
+// lists them and the transfer function computed again from them, its peaks those the table quotes.
+struct FigureProfilo
+{
+    profilo::Profilo strati;
+    profilo::FunzioneTrasferimento funzione;
+};
+
+std::optional<FigureProfilo> figureProfilo(const std::optional<ProfiloVerifica> &verifica)
+{
+    if (!verifica || verifica->strati.size() < 2)
+        return std::nullopt;
+    FigureProfilo f;
+    for (qsizetype i = 0; i < verifica->strati.size(); ++i) {
+        const StratoProfiloVerifica &v = verifica->strati.at(i);
+        profilo::Strato s;
+        s.spessore = v.spessore;
+        s.vs = v.vs;
+        s.gamma = v.gamma;
+        s.smorzamento = v.smorzamento;
+        s.litologia = v.litologia;
+        if (i + 1 < verifica->strati.size())
+            f.strati.strati.append(s);
+        else
+            f.strati.semispazio = s;
+    }
+    f.funzione = profilo::funzioneTrasferimento(f.strati);
+    f.funzione.picchi.clear();
+    if (!f.funzione.vuota()) {
+        for (const PiccoProfilo &k : verifica->picchi)
+            f.funzione.picchi.append({k.frequenza, k.ampiezza});
+    }
+    return f;
+}
 
 class OggettiGrafici : public QObject, public QTextObjectInterface
 {
@@ -277,13 +315,15 @@ class OggettiGrafici : public QObject, public QTextObjectInterface
     Q_INTERFACES(QTextObjectInterface)
 
 public:
-    explicit OggettiGrafici(const DatiRelazione &dati) : m_dati(dati) {}
+    explicit OggettiGrafici(const DatiRelazione &dati) : m_dati(dati), m_profilo(figureProfilo(dati.risultato.profilo)) {}
 
     QSizeF intrinsicSize(QTextDocument *doc, int, const QTextFormat &f) override
     {
         const qreal larghezza = doc->pageSize().width();
         if (f.objectType() == OggettoCurvaHV)
             return {larghezza, altezzaHV};
+        if (f.objectType() == OggettoProfilo)
+            return {larghezza, altezzaProfilo};
         const qreal scala = scalaConfronto(larghezza);
         return {superficieGrafico.width() * scala, superficieGrafico.height() * scala + altezzaLegenda};
     }
@@ -299,6 +339,19 @@ public:
             DispositivoOpaco opaco(*p, r.toAlignedRect().size());
             QPainter q(&opaco);
             disegnaCurvaHV(q, r, *m_dati.hv, stile);
+            return;
+        }
+        if (f.objectType() == OggettoProfilo) {
+            if (!m_profilo)
+                return;
+            // Side by side in the window's proportions: Vs and depth narrower, the function wider.
+            DispositivoOpaco opaco(*p, r.toAlignedRect().size());
+            QPainter q(&opaco);
+            q.setFont(carattere(8.0));
+            const qreal larghezzaVs = r.width() * 0.4;
+            disegnoprofilo::disegnaVs(q, QRectF(r.left(), r.top(), larghezzaVs - 6.0, r.height()), m_profilo->strati);
+            disegnoprofilo::disegnaFunzione(q, QRectF(r.left() + larghezzaVs + 6.0, r.top(), r.width() - larghezzaVs - 6.0, r.height()),
+                                            m_profilo->funzione);
             return;
         }
         const qreal scala = r.width() / superficieGrafico.width();
@@ -330,6 +383,7 @@ public:
 
 private:
     const DatiRelazione &m_dati;
+    std::optional<FigureProfilo> m_profilo;
 };
 
 void inserisciOggetto(QTextCursor &c, TipoOggetto tipo)
@@ -408,7 +462,11 @@ void tabellaRisultati(QTextCursor &c, const DatiRelazione &d, const Testi &t)
     QList<Riga> righe = {{u"Grandezza"_s, u"Valore"_s}};
     righe.append(coppia(u"Periodo proprio del fabbricato T1 = C1\u00B7H^0,75"_s, t.grandezza(r.T1, u"s"_s)));
     righe.append(coppia(u"Frequenza del fabbricato F1 = 1/T1"_s, t.grandezza(r.F1, u"Hz"_s)));
-    righe.append(coppia(u"Frequenza del terreno Ft = Vs1/(4\u00B7h)"_s, t.grandezza(r.Ft, u"Hz"_s)));
+    // Under a profile Ft and A are the transfer function's, not the two layers' formulas.
+    const QString voceFt = r.profilo ? u"Frequenza del terreno Ft (profilo a "_s + t.intero(r.profilo->numeroStrati())
+                                           + u" strati, funzione di trasferimento)"_s
+                                     : u"Frequenza del terreno Ft = Vs1/(4\u00B7h)"_s;
+    righe.append(coppia(voceFt, t.grandezza(r.Ft, u"Hz"_s)));
     if (d.misure.f0)
         righe.append(coppia(u"Frequenza del terreno misurata f0"_s, t.f0(d.misure)));
 
@@ -429,7 +487,9 @@ void tabellaRisultati(QTextCursor &c, const DatiRelazione &d, const Testi &t)
     } else {
         righe.append(coppia(u"Categoria di sottosuolo"_s, u"n.d."_s));
     }
-    righe.append(coppia(u"Ampiezza del picco A = 10\u00B7log10(Vs2/Vs1)"_s, t.grandezza(r.A, u"dB"_s)));
+    righe.append(coppia(r.profilo ? u"Ampiezza del picco A = 20\u00B7log10 dell'amplificazione del primo picco"_s
+                                  : u"Ampiezza del picco A = 10\u00B7log10(Vs2/Vs1)"_s,
+                        t.grandezza(r.A, u"dB"_s)));
     righe.append({u"Differenza percentuale tra Ft e F1"_s,
                   r.differenza ? t.intero(*r.differenza) + u" %"_s : u"n.d."_s});
     righe.append({Cella({{u"Doppia risonanza (valori stimati)"_s, formato(true)}}), cellaVerdetto(r.verdetto)});
@@ -473,10 +533,14 @@ void sezioneGrafici(QTextCursor &c, const DatiRelazione &d, const Testi &t)
 {
     titoloSezione(c, u"Comparazione visiva delle frequenze"_s, true);
     inserisciOggetto(c, OggettoConfronto);
+    const QString terreno = d.risultato.profilo
+                                ? u"per il terreno l'amplificazione in dB del primo picco della funzione di trasferimento "
+                                  u"del profilo"_s
+                                : u"per il terreno il rapporto in dB tra le velocità dei due strati"_s;
     paragrafo(c,
               u"I dati significativi del grafico sono quelli sull'asse delle ascisse (frequenze di risonanza). "
-              u"Le grandezze sull'asse delle ordinate sono puramente orientative: per il terreno il rapporto in dB "
-              u"tra le velocità dei due strati, per il fabbricato il valore 10\u00B7log(H/2,8)."_s,
+              u"Le grandezze sull'asse delle ordinate sono puramente orientative: "_s + terreno +
+                  u", per il fabbricato il valore 10\u00B7log(H/2,8)."_s,
               formato(false, grigio, 8.5, true));
 
     if (!d.hv)
@@ -544,6 +608,7 @@ void sezioneProfilo(QTextCursor &c, const DatiRelazione &d, const Testi &t)
                                 + u")"_s));
     }
     inserisciTabella(c, cifre, {60, 40}, false);
+    inserisciOggetto(c, OggettoProfilo);
     paragrafo(c,
               u"La frequenza fondamentale del terreno della verifica è il primo picco della funzione di trasferimento "
               u"delle onde SH a incidenza verticale del profilo."_s,
@@ -823,6 +888,7 @@ PdfComposto componiPdf(const DatiRelazione &dati)
     OggettiGrafici grafici(dati);
     documento.documentLayout()->registerHandler(OggettoConfronto, &grafici);
     documento.documentLayout()->registerHandler(OggettoCurvaHV, &grafici);
+    documento.documentLayout()->registerHandler(OggettoProfilo, &grafici);
 
     QTextCursor c(&documento);
     bloccoTitolo(c, dati, testi);

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -62,6 +63,30 @@ int scuriInAlto(const QImage &immagine)
             scuri += qGray(immagine.pixel(x, y)) < 128 ? 1 : 0;
     }
     return scuri;
+}
+
+// The main window's inputs with a profile the check takes its ground from.
+struct IngressiConProfilo : IngressiProva
+{
+    std::optional<ProfiloVerifica> profiloScelto;
+    std::optional<ProfiloVerifica> profilo() const override { return profiloScelto; }
+};
+
+// A profile as its window hands it to the check: only the peaks matter to the chart.
+ProfiloVerifica profiloConPicchi(QList<PiccoProfilo> picchi)
+{
+    ProfiloVerifica p;
+    StratoProfiloVerifica strato;
+    strato.spessore = 5.0f;
+    strato.vs = 120.0f;
+    StratoProfiloVerifica semispazio;
+    semispazio.vs = 800.0f;
+    p.strati = {strato, semispazio};
+    p.categoria.vsEquivalente = 400.0f;
+    p.categoria.chiave = u"B"_s;
+    p.frequenzaPercorso = 6.0f;
+    p.picchi = std::move(picchi);
+    return p;
 }
 
 IngressiProva ingressi(float altezza, float c1, const QString &prof, const QString &vs, const QString &vs1)
@@ -108,6 +133,8 @@ struct Banco
 
 Q_DECLARE_METATYPE(Colore)
 Q_DECLARE_METATYPE(DatiGrafico)
+Q_DECLARE_METATYPE(std::optional<ProfiloVerifica>)
+Q_DECLARE_METATYPE(std::optional<float>)
 
 class TestGrafico : public QObject
 {
@@ -121,6 +148,8 @@ private slots:
     void presenze_data();
     void presenze();
     void etichettaOltreIlBordo();
+    void terrenoDellaVerifica_data();
+    void terrenoDellaVerifica();
 
     void aspetto();
     void info();
@@ -301,6 +330,58 @@ void TestGrafico::presenze()
         const QPoint punto = puntoSuperficie(float(bordo.x()), float(bordo.y()), superficie);
         QCOMPARE(classe(immagine.pixel(punto)), Colore::Nero);
     }
+}
+
+// The ground's bar stands where the check takes the ground's frequency: with "Usa il profilo" at
+// the transfer function's peak (not at the two layers' Vs1/4h = 2.5 Hz), at a measured f0 when
+// there is one. The inputs' two layers are those of start-up throughout.
+void TestGrafico::terrenoDellaVerifica_data()
+{
+    QTest::addColumn<std::optional<ProfiloVerifica>>("profilo");
+    QTest::addColumn<std::optional<float>>("f0");
+    QTest::addColumn<float>("ftAtteso");   // 0: no red bar
+    QTest::addColumn<float>("aAtteso");    // dB
+
+    const float a8 = 20.0f * std::log10(8.0f); // 18.06 dB
+    const float a3 = 20.0f * std::log10(3.0f); // 9.54 dB
+    QTest::newRow("no profile: Vs1/4h and 10 log10(Vs2/Vs1)")
+        << std::optional<ProfiloVerifica>() << std::optional<float>() << 2.5f << 4.7712f;
+    QTest::newRow("no profile, measured f0: the estimated Ft as before")
+        << std::optional<ProfiloVerifica>() << std::optional<float>(7.0f) << 2.5f << 4.7712f;
+    QTest::newRow("profile: the transfer function's first peak, not Vs1/4h")
+        << std::optional(profiloConPicchi({{6.0f, 3.0f}, {18.0f, 1.5f}})) << std::optional<float>() << 6.0f << a3;
+    QTest::newRow("profile, peak over 16 dB: A from its amplitude")
+        << std::optional(profiloConPicchi({{9.5f, 8.0f}})) << std::optional<float>() << 9.5f << a8;
+    QTest::newRow("profile with measured f0: f0 wins, as in the check")
+        << std::optional(profiloConPicchi({{6.0f, 3.0f}})) << std::optional<float>(11.0f) << 11.0f << a3;
+    QTest::newRow("profile without a peak: no ground bar, not the two layers'")
+        << std::optional(profiloConPicchi({})) << std::optional<float>() << 0.0f << 0.0f;
+}
+
+void TestGrafico::terrenoDellaVerifica()
+{
+    QFETCH(std::optional<ProfiloVerifica>, profilo);
+    QFETCH(std::optional<float>, f0);
+    QFETCH(float, ftAtteso);
+    QFETCH(float, aAtteso);
+
+    IngressiConProfilo banco;
+    banco.profiloScelto = profilo;
+    banco.misureScelte.f0 = f0;
+    const DatiGrafico dati = leggiDatiGrafico(banco);
+    QVERIFY2(dati.impedimento.isEmpty(), qPrintable(dati.impedimento));
+    QCOMPARE(dati.F1, leggiDatiGrafico(IngressiProva()).F1);
+    QCOMPARE(dati.Ft, ftAtteso);
+    QVERIFY2(qAbs(dati.A - aAtteso) < 1e-3f, qPrintable(QString::number(dati.A)));
+
+    // The drawing: red at the ground's frequency, none at the two layers' 2.5 Hz otherwise.
+    const QImage immagine = immagineGrafico(superficie, dati);
+    const Colore aDueStrati = classe(immagine.pixel(puntoSuperficie(2.5f, 2.0f, superficie)));
+    QCOMPARE(aDueStrati == Colore::Rosso, ftAtteso == 2.5f);
+    if (ftAtteso > 0.0f)
+        QCOMPARE(classe(immagine.pixel(puntoSuperficie(ftAtteso, 2.0f, superficie))), Colore::Rosso);
+    else
+        QVERIFY(!contiene(immagine, Colore::Rosso));
 }
 
 // With A above 16 dB the bar is cut at the top edge and its label, above it, is not seen.

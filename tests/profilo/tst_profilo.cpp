@@ -76,6 +76,8 @@ private slots:
     void difettiDelProfilo_data();
     void difettiDelProfilo();
     void griglia();
+    void aCoppieComeDaSola_data();
+    void aCoppieComeDaSola();
 };
 
 // A uniform damped layer on a (practically) rigid base: every point of the curve against the closed
@@ -353,6 +355,55 @@ void TestProfilo::griglia()
     for (std::size_t i = 1; i < f.size(); ++i)
         QVERIFY(std::fabs(f[i] / f[i - 1] - rapporto) < 1e-12);
     QVERIFY(std::fabs(std::pow(rapporto, 2047.0) - 500.0) < 1e-9);
+}
+
+// The curve's frequencies go down the layers two at a time; each must come out exactly as it does
+// alone (a swapped quadrant or a wrong power of two in one lane would not), on the grid and on
+// given frequencies, also where the profile sends the phases or the damping past the series'
+// range and every frequency goes alone.
+void TestProfilo::aCoppieComeDaSola_data()
+{
+    QTest::addColumn<Profilo>("profilo");
+    QTest::addColumn<bool>("griglia"); // else a few frequencies of its own, an odd number
+
+    Profilo trenta;
+    for (int i = 0; i < 30; ++i) {
+        Strato s;
+        s.spessore = 0.5 + (i % 7) * 0.75;
+        s.vs = 110.0 + 9.0 * i;
+        s.gamma = 17.0 + (i % 5) * 0.5;
+        s.smorzamento = (i % 4) * 1.5;
+        trenta.strati.append(s);
+    }
+    trenta.semispazio.vs = 1100.0;
+    QTest::newRow("30 layers, damped and not, on the grid") << trenta << true;
+    QTest::newRow("30 layers, given frequencies with 0 Hz") << trenta << false;
+    QTest::newRow("undamped layer") << uniforme(12.0, 180.0, 18.0, 0.0, 700.0, 21.0) << true;
+    // 20 km at 50 m/s: 2ωa reaches 2.5e5 rad at 50 Hz.
+    QTest::newRow("phase past the series' range") << uniforme(20000.0, 50.0, 18.0, 2.0, 900.0, 21.0) << true;
+    // ξ 50 % over 2 km at 60 m/s: 2ωb falls below -708.
+    QTest::newRow("damping past the exponential's range") << uniforme(2000.0, 60.0, 18.0, 50.0, 900.0, 21.0) << true;
+}
+
+void TestProfilo::aCoppieComeDaSola()
+{
+    QFETCH(Profilo, profilo);
+    QFETCH(bool, griglia);
+
+    const std::vector<double> f = griglia ? frequenze() : std::vector<double>{0.0, 0.1, 0.73, 1.0, 4.4, 17.0, 49.5};
+    std::vector<double> curva;
+    if (griglia)
+        curva = funzioneTrasferimento(profilo).ampiezze;
+    else
+        amplificazioni(profilo, f, curva);
+    QCOMPARE(curva.size(), f.size());
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const double sola = amplificazione(profilo, f[i]);
+        QVERIFY2(std::isfinite(sola) && curva[i] == sola,
+                 qPrintable(u"%1 Hz: %2 in the curve, %3 alone"_s.arg(f[i]).arg(curva[i], 0, 'g', 17).arg(sola, 0, 'g', 17)));
+    }
+    if (!griglia)
+        QCOMPARE(curva.front(), 1.0); // at 0 Hz the ground moves as the outcrop
 }
 
 QTEST_GUILESS_MAIN(TestProfilo)

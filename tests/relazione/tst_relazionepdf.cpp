@@ -309,6 +309,8 @@ void TestRelazionePdf::esporta()
     const Calcoli calcoli(*f.finestra);
     const RisultatoVerifica r = verifica::calcola(calcoli.Dati(), norma);
     cercati << ingressi.at(1) << ingressi.at(3) << ingressi.at(4);
+    // Without a profile Ft and A are named by the two layers' formulas.
+    cercati << u"Vs1/(4"_s << u"log10(Vs2/Vs1)"_s;
     if (r.ok()) {
         cercati << numeri::mostra(r.T1.valore) + u" s"_s << numeri::mostra(r.F1.valore) + u" Hz"_s
                 << numeri::mostra(r.A.valore) + u" dB"_s << numeri::mostra(r.categoria.vsEquivalente) + u" m/s"_s;
@@ -633,6 +635,13 @@ void TestRelazionePdf::conProfiloDalFileDati()
     QVERIFY(testo.contains(u"Profilo di velocità"_s));
     for (const QString &atteso : {u"Litologia"_s, u"semispazio"_s, u"Sabbie limose"_s, u"Vs,30"_s, u"Picco 1 della funzione di trasferimento"_s})
         QVERIFY2(testo.contains(atteso), qPrintable(atteso));
+    // The two drawings of the profile's window, by what each writes: its title and the peaks' labels.
+    for (const QString &atteso : {u"Vs (m/s) e profondità (m)"_s, u"Funzione di trasferimento (f, Hz)"_s, u"f0 = "_s, u"f1 = "_s})
+        QVERIFY2(testo.contains(atteso), qPrintable(atteso));
+    // Ft and A are the transfer function's: the two layers' formulas are not quoted beside them.
+    for (const QString &estraneo : {u"Vs1/(4"_s, u"log10(Vs2/Vs1)"_s, u"velocità dei due strati"_s})
+        QVERIFY2(!testo.contains(estraneo), qPrintable(estraneo));
+    QVERIFY(testo.contains(u"20\u00B7log10"_s));
 
     // Saved again, the file keeps the profile's lines after the others.
     f.dialoghi.prossimoFile(dati);

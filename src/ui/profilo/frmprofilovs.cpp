@@ -4,8 +4,8 @@
 #include "ambiente.h"
 #include "catalogo.h"
 #include "dialoghi.h"
-#include "disegnoprofilo.h"
 #include "fileprofilo.h"
+#include "graficoprofilo.h"
 #include "numeri.h"
 
 #include <QButtonGroup>
