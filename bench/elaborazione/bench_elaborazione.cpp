@@ -7,7 +7,8 @@
 // r2c transforms of every window: the floor), the whole processing (reading to mean curve), the
 // ratio whole / (reading + FFTs), the first run of a one-shot command line (the smoothing built
 // too), and the peak memory that reading and processing added to the process against the size of
-// the decoded samples. Times are the thread's CPU time, min and median of a few runs.
+// the decoded samples (a second one-shot run, the peak reset after the first: the figure in
+// brackets, "a freddo", is the first run's, with the libraries' code pages it touched). Times are the thread's CPU time, min and median of a few runs.
 //
 //   bench_elaborazione [30m|24h|prove ...] [--ripeti N]
 // (--ripeti N: only the whole processing, N times, for a profiler)
@@ -24,6 +25,7 @@
 
 #include <libmseed.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,23 +186,43 @@ void caso(const Caso &c, const QString &file, int ripeti)
         return;
     }
 
-    // One shot, as the command line runs: read, build the smoothing, process. Its peak is the
-    // memory figure.
+    // One shot, as the command line runs: read, build the smoothing, process. Its peak also
+    // holds the libraries' code touched for the first time (shared, file-backed pages).
     const long base = piccoKb();
     double mbCampioni = 0.0;
-    RisultatoHV r;
-    const Tempi primo = misura(1, [&] {
+    const auto unaVolta = [&] {
+        RisultatoHV r;
         const std::optional<Registrazione> reg = leggi(file);
         if (!reg)
-            return;
+            return r;
         mbCampioni = double(reg->campioni()) * 3 * sizeof(float) / 1e6;
         r = elaboraHV(*reg, par);
-    });
-    const double mbPicco = double(piccoKb() - base) / 1024.0;
+        return r;
+    };
+    RisultatoHV r;
+    const Tempi primo = misura(1, [&] { r = unaVolta(); });
+    const double mbFreddo = double(piccoKb() - base) / 1024.0;
     if (!r.ok()) {
         std::printf("%s: %s\n", c.nome, qPrintable(r.errore));
         return;
     }
+    // The same again from a clean peak: what reading and processing allocate. The heap the first
+    // run freed goes back to the system first, so that reusing it hides nothing.
+    r = RisultatoHV{};
+    malloc_trim(0);
+    {
+        std::ofstream azzera("/proc/self/clear_refs");
+        azzera << "5";
+    }
+    const long base2 = piccoKb();
+    double mbLettura = 0.0;
+    const auto mbDa2 = [&] { return double(piccoKb() - base2) / 1024.0; };
+    {
+        const std::optional<Registrazione> reg = leggi(file);
+        mbLettura = mbDa2();
+        r = elaboraHV(*reg, par);
+    }
+    const double mbPicco = mbDa2();
 
     const Tempi lettura = misura(c.volte, [&] { (void)leggi(file); });
     const std::optional<Registrazione> reg = leggi(file);
@@ -232,10 +254,10 @@ void caso(const Caso &c, const QString &file, int ripeti)
 
     std::printf("%-15s %5zu fin. | lettura %7.1f %7.1f | FFT %6.1f %6.1f | tutto %7.1f %7.1f | "
                 "tutto/(lett.+FFT) %4.2f | prima volta %7.1f | ricalcolo %5.1f | "
-                "memoria +%6.1f MB = %4.2f x %6.1f MB | f0 %.3f Hz%s\n",
+                "memoria +%5.1f MB = %4.2f x %5.1f MB (lettura +%.1f; a freddo +%.1f) | f0 %.3f Hz%s\n",
                 c.nome, r.finestre.size(), lettura.min(), lettura.mediana(), fft.min(), fft.mediana(), tutto.min(),
                 tutto.mediana(), tutto.min() / (lettura.min() + fft.min()), primo.min(), ricalcolo.min(), mbPicco,
-                mbPicco / mbCampioni, mbCampioni, r.picco ? r.picco->f0 : 0.0, controllo == 0.0 ? " (?)" : "");
+                mbPicco / mbCampioni, mbCampioni, mbLettura, mbFreddo, r.picco ? r.picco->f0 : 0.0, controllo == 0.0 ? " (?)" : "");
     std::fflush(stdout);
 
     // The directional map, 36 azimuths, and the building (the same recording as top and base).
@@ -287,8 +309,9 @@ int main(int argc, char **argv)
     if (ripeti == 0) {
         std::printf("miniSEED Steim-2 in una cartella temporanea; tempi in ms di CPU del thread, minimo e mediana;\n"
                     "tutto = lettura + elaborazione fino alla curva media; prima volta = la stessa, con la "
-                    "lisciatura da costruire;\nmemoria = picco residente aggiunto (VmHWM) su campioni decodificati "
-                    "(3 x float)\n");
+                    "lisciatura da costruire;\nmemoria = picco residente aggiunto (VmHWM) da lettura ed elaborazione, "
+                    "su campioni decodificati (3 x float);\na freddo: la prima volta, con le pagine di codice "
+                    "delle librerie toccate per la prima volta\n");
         std::fflush(stdout);
     }
     for (const Caso &c : casi) {

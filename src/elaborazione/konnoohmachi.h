@@ -32,8 +32,9 @@ double lisciaKonnoOhmachi(std::span<const double> spettro, double df, double b, 
 class LisciaturaKonnoOhmachi
 {
 public:
-    // How many spectra applicaBlocco() smooths at once.
-    static constexpr qsizetype colonne = 64;
+    // How many spectra applicaBlocco() smooths at once: few enough that the block and its
+    // smoothed values stay small (fresh pages cost more than recomputing the weights per block).
+    static constexpr qsizetype colonne = 16;
 
     LisciaturaKonnoOhmachi(qsizetype bins, double df, double b, std::vector<qsizetype> centri);
 
@@ -44,13 +45,11 @@ public:
     // out[i] = the smoothed spettro at centri()[i].
     void applica(std::span<const double> spettro, std::span<double> out) const;
     // `colonne` spectra side by side, bin by bin: spettri[j·colonne + c] for j ≤ binMassimo();
-    // out[i·colonne + c] for every centre i.
-    void applicaBlocco(const double *spettri, double *out) const;
+    // out[i·colonne + c] for every centre i. Only the first `usate` columns (rounded up to 16)
+    // are read and written.
+    void applicaBlocco(const double *spettri, double *out, qsizetype usate = colonne) const;
 
 private:
-    // Centre i's unnormalised weights into pesi[0 .. ultimo − primo], zeros after them up to the
-    // next multiple of 4; returns their sum.
-    double pesi(size_t i, double *pesi) const;
     std::vector<double> memoriaPesi() const;
 
     std::vector<qsizetype> m_centri;
