@@ -8,7 +8,8 @@
 // ratio whole / (reading + FFTs), the first run of a one-shot command line (the smoothing built
 // too), and the peak memory that reading and processing added to the process against the size of
 // the decoded samples (a second one-shot run, the peak reset after the first: the figure in
-// brackets, "a freddo", is the first run's, with the libraries' code pages it touched). Times are the thread's CPU time, min and median of a few runs.
+// brackets, "a freddo", is the first run's, with the libraries' code pages it touched). Times
+// are the thread's CPU time, min and median of a few runs.
 //
 //   bench_elaborazione [30m|24h|prove ...] [--ripeti N]
 // (--ripeti N: only the whole processing, N times, for a profiler)
@@ -210,10 +211,14 @@ void caso(const Caso &c, const QString &file, int ripeti)
     // run freed goes back to the system first, so that reusing it hides nothing.
     r = RisultatoHV{};
     malloc_trim(0);
+    bool azzerato = false;
     {
         std::ofstream azzera("/proc/self/clear_refs");
-        azzera << "5";
+        azzera << "5" << std::flush;
+        azzerato = azzera.good();
     }
+    if (!azzerato)
+        std::printf("%s: il picco di memoria non si azzera (/proc/self/clear_refs): la memoria è quella a freddo\n", c.nome);
     const long base2 = piccoKb();
     double mbLettura = 0.0;
     const auto mbDa2 = [&] { return double(piccoKb() - base2) / 1024.0; };
