@@ -224,10 +224,10 @@ void caso(const Caso &c, const QString &file, int ripeti)
     const auto mbDa2 = [&] { return double(piccoKb() - base2) / 1024.0; };
     {
         const std::optional<Registrazione> reg = leggi(file);
-        mbLettura = mbDa2();
+        mbLettura = azzerato ? mbDa2() : 0.0;
         r = elaboraHV(*reg, par);
     }
-    const double mbPicco = mbDa2();
+    const double mbPicco = azzerato ? mbDa2() : mbFreddo;
 
     const Tempi lettura = misura(c.volte, [&] { (void)leggi(file); });
     const std::optional<Registrazione> reg = leggi(file);
