@@ -52,7 +52,7 @@ GrigliaSpettrale grigliaSpettrale(qsizetype n, double fs, const ParametriHV &par
         g.interpolazione[q].t = peso[q];
     }
 
-    // One grid kept: the weights cost more than the transforms of a short recording.
+    // One grid kept: a recompute, or a second recording at the same window length, reuses it.
     struct Chiave
     {
         qsizetype bins = 0;
@@ -83,9 +83,9 @@ bool lisciaSpettri(const GrigliaSpettrale &g, size_t spettri, const std::functio
                    const std::function<bool()> &fermo, const std::function<void(size_t)> &fatto)
 {
     constexpr size_t colonne = size_t(LisciaturaKonnoOhmachi::colonne);
-    // Columns past the spectra a partial block holds are smoothed too (eight at a time) but never
-    // used: ones, or an earlier block's spectra, so that nothing there is NaN. The smoothed values
-    // need no filling, every one read is written first.
+    // Columns past the spectra of a partial block are smoothed too (sixteen at a time) but never
+    // used: they hold ones, or an earlier block's spectra, so nothing there is NaN. The smoothed
+    // values need no filling: every one read is written first.
     std::vector<double> blocco(g.righe * colonne, 1.0);
     const auto liscio = std::make_unique_for_overwrite<double[]>(g.centri.size() * colonne);
     for (size_t s0 = 0; s0 < spettri; s0 += colonne) {
