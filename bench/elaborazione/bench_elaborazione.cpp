@@ -218,7 +218,8 @@ void caso(const Caso &c, const QString &file, int ripeti)
         azzerato = azzera.good();
     }
     if (!azzerato)
-        std::printf("%s: il picco di memoria non si azzera (/proc/self/clear_refs): la memoria è quella a freddo\n", c.nome);
+        std::printf("%s: il picco di memoria non si azzera (/proc/self/clear_refs): la memoria è quella a freddo\n",
+                    c.nome);
     const long base2 = piccoKb();
     double mbLettura = 0.0;
     const auto mbDa2 = [&] { return double(piccoKb() - base2) / 1024.0; };
@@ -262,7 +263,8 @@ void caso(const Caso &c, const QString &file, int ripeti)
                 "memoria +%5.1f MB = %4.2f x %5.1f MB (lettura +%.1f; a freddo +%.1f) | f0 %.3f Hz%s\n",
                 c.nome, r.finestre.size(), lettura.min(), lettura.mediana(), fft.min(), fft.mediana(), tutto.min(),
                 tutto.mediana(), tutto.min() / (lettura.min() + fft.min()), primo.min(), ricalcolo.min(), mbPicco,
-                mbPicco / mbCampioni, mbCampioni, mbLettura, mbFreddo, r.picco ? r.picco->f0 : 0.0, controllo == 0.0 ? " (?)" : "");
+                mbPicco / mbCampioni, mbCampioni, mbLettura, mbFreddo, r.picco ? r.picco->f0 : 0.0,
+                controllo == 0.0 ? " (?)" : "");
     std::fflush(stdout);
 
     // The directional map, 36 azimuths, and the building (the same recording as top and base).

@@ -107,7 +107,8 @@ struct Tabelle
 
 // Sixteen columns at a time in four groups of four: their sums stay in registers over the whole
 // window, one load per four products.
-[[gnu::always_inline]] inline void blocco(const Tabelle &t, const double *spettri, double *out, qsizetype usate, double *w)
+[[gnu::always_inline]] inline void blocco(const Tabelle &t, const double *spettri, double *out, qsizetype usate,
+                                          double *w)
 {
     constexpr qsizetype m = LisciaturaKonnoOhmachi::colonne;
     static_assert(m % 16 == 0);
