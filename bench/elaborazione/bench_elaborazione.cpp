@@ -1,28 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// H/V processing of generated recordings at 100 samples/s, 30 minutes and 24 hours, three
-// channels with a resonance at 2.5 Hz, default parameters (60 s windows, 2048 output points).
-// Prints, side by side: the FFTs alone (the floor: the three r2c transforms of every window),
-// the whole processing, a recompute after a window is toggled, and the peak memory the case
-// added to the process (getrusage) against the size of the decoded samples. Each case runs in a
-// child process so that its peak memory is its own. Times are the thread's CPU time (best of a
-// few runs), which a busy machine does not inflate, and the wall clock.
+// H/V processing of generated recordings at 100 samples/s, three channels with a resonance at a
+// known frequency, default parameters (60 s windows, 2048 output points): 30 minutes, 24 hours
+// and the 40 minutes of the processing's tests (their recipe: resonance at 2 Hz, ζ 0.02).
+// Each recording is written as a Steim-2 miniSEED file in a temporary folder, then a fresh child
+// process prints, side by side: the reading alone (leggiRegistrazione), the FFTs alone (the three
+// r2c transforms of every window: the floor), the whole processing (reading to mean curve), the
+// ratio whole / (reading + FFTs), the first run of a one-shot command line (the smoothing built
+// too), and the peak memory that reading and processing added to the process against the size of
+// the decoded samples (a second one-shot run, the peak reset after the first: the figure in
+// brackets, "a freddo", is the first run's, with the libraries' code pages it touched). Times
+// are the thread's CPU time, min and median of a few runs.
+//
+//   bench_elaborazione [30m|24h|prove ...] [--ripeti N]
+// (--ripeti N: only the whole processing, N times, for a profiler)
 #include "elaborazionehv.h"
 #include "fabbricato.h"
+#include "finestre.h"
+#include "lettoriregistrazioni.h"
 #include "registrazione.h"
 #include "trasformata.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
 
-#include <sys/resource.h>
+#include <libmseed.h>
+
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <numbers>
 #include <random>
+#include <string>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -33,141 +53,287 @@ qint64 cpuNs()
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// The process's resident peak (VmHWM), kB.
 long piccoKb()
 {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    std::ifstream f("/proc/self/status");
+    std::string riga;
+    while (std::getline(f, riga))
+        if (riga.rfind("VmHWM:", 0) == 0)
+            return std::stol(riga.substr(6));
+    return 0;
 }
 
-// Vertical white noise; horizontals their own noise plus noise through a damped oscillator at
-// 2.5 Hz, written straight into the float samples.
-Registrazione genera(double secondi)
+struct Caso
 {
-    constexpr double fs = 100.0, f = 2.5, smorzamento = 0.05;
-    const size_t n = size_t(secondi * fs);
-    std::mt19937 gen(1);
-    std::normal_distribution<float> g;
-    Registrazione reg;
-    reg.frequenza = fs;
-    for (auto &c : reg.zne)
-        c.resize(n);
-    const double teta = 2.0 * std::numbers::pi * f / fs;
-    const double r = std::exp(-smorzamento * teta);
-    const double scala = 5.0 * (1.0 - r) * 2.0 * std::sin(teta);
+    const char *chiave;
+    const char *nome;
+    double secondi, f, smorzamento;
+    unsigned seme;
+    int volte;
+};
+
+const Caso casi[] = {
+    {"30m", "30 minuti", 1800.0, 2.5, 0.05, 1, 7},
+    {"24h", "24 ore", 86400.0, 2.5, 0.05, 1, 3},
+    {"prove", "40 min (prove)", 2400.0, 2.0, 0.02, 1, 7},
+};
+
+// Vertical white noise; each horizontal its own noise plus noise through a damped oscillator at
+// f; in counts (×1000), as a digitiser writes them.
+std::array<std::vector<qint32>, 3> genera(const Caso &c)
+{
+    constexpr double fs = 100.0;
+    const size_t n = size_t(std::llround(c.secondi * fs));
+    std::mt19937 gen(c.seme);
+    std::normal_distribution<double> g;
+    std::array<std::vector<qint32>, 3> zne;
+    for (auto &v : zne)
+        v.resize(n);
     for (size_t i = 0; i < n; ++i)
-        reg.zne[0][i] = g(gen);
-    for (int c = 1; c < 3; ++c) {
+        zne[0][i] = qint32(std::lround(1000.0 * g(gen)));
+    const double teta = 2.0 * std::numbers::pi * c.f / fs;
+    const double r = std::exp(-c.smorzamento * teta);
+    const double scala = 5.0 * (1.0 - r) * 2.0 * std::sin(teta);
+    for (size_t k = 1; k < 3; ++k) {
         double y1 = 0.0, y2 = 0.0;
         for (size_t i = 0; i < n; ++i) {
             const double y = g(gen) + 2.0 * r * std::cos(teta) * y1 - r * r * y2;
             y2 = y1;
             y1 = y;
-            reg.zne[size_t(c)][i] = float(g(gen) + scala * y);
+            zne[k][i] = qint32(std::lround(1000.0 * (g(gen) + scala * y)));
         }
     }
-    return reg;
+    return zne;
 }
 
-struct Tempo
+void raccogli(char *record, int lunghezza, void *file)
 {
-    double cpu = 1e300, muro = 1e300; // ms
+    std::fwrite(record, 1, size_t(lunghezza), static_cast<FILE *>(file));
+}
+
+bool scriviMiniSeed(const Caso &c, const QString &percorso)
+{
+    FILE *f = std::fopen(qPrintable(percorso), "wb");
+    if (!f)
+        return false;
+    auto zne = genera(c);
+    const char *const codici[3] = {"HHZ", "HHN", "HHE"};
+    for (int k = 0; k < 3; ++k) {
+        MSTrace *mst = mst_init(nullptr);
+        std::strcpy(mst->network, "XX");
+        std::strcpy(mst->station, "BENCH");
+        std::strcpy(mst->channel, codici[k]);
+        mst->dataquality = 'D';
+        mst->starttime = 1'773'311'520'000'000;
+        mst->samprate = 100.0;
+        // libmseed frees (and may move) the samples it packed: a copy of its own.
+        const size_t n = zne[size_t(k)].size();
+        auto *d = static_cast<qint32 *>(std::malloc(n * sizeof(qint32)));
+        std::memcpy(d, zne[size_t(k)].data(), n * sizeof(qint32));
+        mst->datasamples = d;
+        mst->sampletype = 'i';
+        mst->numsamples = mst->samplecnt = int64_t(zne[size_t(k)].size());
+        int64_t impacchettati = 0;
+        const int record = mst_pack(mst, raccogli, f, 4096, DE_STEIM2, 1, &impacchettati, 1, 0, nullptr);
+        mst_free(&mst);
+        if (record <= 0 || impacchettati != int64_t(zne[size_t(k)].size())) {
+            std::fprintf(stderr, "mst_pack: %d record, %lld campioni\n", record, static_cast<long long>(impacchettati));
+            std::fclose(f);
+            return false;
+        }
+    }
+    return std::fclose(f) == 0;
+}
+
+struct Tempi
+{
+    std::vector<double> ms;
+    double min() const { return *std::min_element(ms.begin(), ms.end()); }
+    double mediana() const
+    {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+    }
 };
 
-Tempo misura(int volte, const std::function<void()> &lavoro)
+Tempi misura(int volte, const std::function<void()> &lavoro)
 {
-    Tempo t;
+    Tempi t;
     for (int i = 0; i < volte; ++i) {
-        QElapsedTimer m;
-        m.start();
         const qint64 c0 = cpuNs();
         lavoro();
-        t.cpu = std::min(t.cpu, double(cpuNs() - c0) / 1e6);
-        t.muro = std::min(t.muro, double(m.nsecsElapsed()) / 1e6);
+        t.ms.push_back(double(cpuNs() - c0) / 1e6);
     }
     return t;
 }
 
-void caso(const char *nome, double secondi, int volte)
+std::optional<Registrazione> leggi(const QString &file)
 {
-    const long base = piccoKb();
-    const Registrazione reg = genera(secondi);
-    const double mbCampioni = double(reg.campioni()) * 3 * sizeof(float) / 1e6;
-    const ParametriHV par;
-    const qsizetype n = qsizetype(std::llround(par.lunghezzaFinestra * reg.frequenza));
+    LetturaRegistrazione l = leggiRegistrazione({file}, {});
+    if (!l.registrazione)
+        std::fprintf(stderr, "%s\n", qPrintable(l.errore));
+    return std::move(l.registrazione);
+}
 
-    // The floor: copy each window of each component in and transform it.
+void caso(const Caso &c, const QString &file, int ripeti)
+{
+    const ParametriHV par;
+    if (ripeti > 0) {
+        const std::optional<Registrazione> reg = leggi(file);
+        for (int i = 0; reg && i < ripeti; ++i)
+            (void)elaboraHV(*reg, par);
+        return;
+    }
+
+    // One shot, as the command line runs: read, build the smoothing, process. Its peak also
+    // holds the libraries' code touched for the first time (shared, file-backed pages).
+    const long base = piccoKb();
+    double mbCampioni = 0.0;
+    const auto unaVolta = [&] {
+        RisultatoHV r;
+        const std::optional<Registrazione> reg = leggi(file);
+        if (!reg)
+            return r;
+        mbCampioni = double(reg->campioni()) * 3 * sizeof(float) / 1e6;
+        r = elaboraHV(*reg, par);
+        return r;
+    };
+    RisultatoHV r;
+    const Tempi primo = misura(1, [&] { r = unaVolta(); });
+    const double mbFreddo = double(piccoKb() - base) / 1024.0;
+    if (!r.ok()) {
+        std::printf("%s: %s\n", c.nome, qPrintable(r.errore));
+        return;
+    }
+    // The same again from a clean peak: what reading and processing allocate. The heap the first
+    // run freed goes back to the system first, so that reusing it hides nothing.
+    r = RisultatoHV{};
+    malloc_trim(0);
+    bool azzerato = false;
+    {
+        std::ofstream azzera("/proc/self/clear_refs");
+        azzera << "5" << std::flush;
+        azzerato = azzera.good();
+    }
+    if (!azzerato)
+        std::printf("%s: il picco di memoria non si azzera (/proc/self/clear_refs): la memoria è quella a freddo\n",
+                    c.nome);
+    const long base2 = piccoKb();
+    double mbLettura = 0.0;
+    const auto mbDa2 = [&] { return double(piccoKb() - base2) / 1024.0; };
+    {
+        const std::optional<Registrazione> reg = leggi(file);
+        mbLettura = azzerato ? mbDa2() : 0.0;
+        r = elaboraHV(*reg, par);
+    }
+    const double mbPicco = azzerato ? mbDa2() : mbFreddo;
+
+    const Tempi lettura = misura(c.volte, [&] { (void)leggi(file); });
+    const std::optional<Registrazione> reg = leggi(file);
+    if (!reg)
+        return;
+    const qsizetype n = campioniFinestra(par.lunghezzaFinestra, reg->frequenza);
+    const std::vector<qsizetype> inizi = iniziFinestre(reg->campioni(), n, par.sovrapposizione);
     double controllo = 0.0;
-    const Tempo fft = misura(volte, [&] {
+    const Tempi fft = misura(c.volte, [&] {
         TrasformataReale t(n);
-        for (qsizetype s = 0; s + n <= reg.campioni(); s += n + 1) {
-            for (const auto &c : reg.zne) {
-                std::copy(c.begin() + s, c.begin() + s + n, t.ingresso().begin());
+        for (qsizetype s : inizi) {
+            for (const auto &v : reg->zne) {
+                std::copy(v.begin() + s, v.begin() + s + n, t.ingresso().begin());
                 t.esegui();
                 controllo += t.uscita()[1].real();
             }
         }
     });
-
-    // The first run also computes the smoothing weights, which later runs at this window length reuse.
-    RisultatoHV r;
-    const Tempo primo = misura(1, [&] { r = elaboraHV(reg, par); });
-    const Tempo tutto = misura(volte, [&] {
+    const Tempi tutto = misura(c.volte, [&] {
         r = RisultatoHV{}; // the previous result goes before the next is made
-        r = elaboraHV(reg, par);
+        const std::optional<Registrazione> letta = leggi(file);
+        r = elaboraHV(*letta, par);
     });
-    if (!r.ok()) {
-        std::printf("%s: %s\n", nome, qPrintable(r.errore));
-        return;
-    }
-    // What does not grow with the windows: the plan, the smoothing weights, the buffers.
-    Registrazione una;
-    una.frequenza = reg.frequenza;
-    for (size_t c = 0; c < 3; ++c)
-        una.zne[c].assign(reg.zne[c].begin(), reg.zne[c].begin() + n);
-    const Tempo fisso = misura(volte, [&] { (void)elaboraHV(una, par); });
-    const Tempo ricalcolo = misura(volte, [&] {
+    const Tempi ricalcolo = misura(c.volte, [&] {
         r.finestre[0].stato = r.finestre[0].stato == StatoFinestra::EsclusaUtente ? StatoFinestra::Valida
                                                                                    : StatoFinestra::EsclusaUtente;
         ricalcolaHV(r);
     });
-    const double mbPicco = double(piccoKb() - base) / 1024.0;
+
+    std::printf("%-15s %5zu fin. | lettura %7.1f %7.1f | FFT %6.1f %6.1f | tutto %7.1f %7.1f | "
+                "tutto/(lett.+FFT) %4.2f | prima volta %7.1f | ricalcolo %5.1f | "
+                "memoria +%5.1f MB = %4.2f x %5.1f MB (lettura +%.1f; a freddo +%.1f) | f0 %.3f Hz%s\n",
+                c.nome, r.finestre.size(), lettura.min(), lettura.mediana(), fft.min(), fft.mediana(), tutto.min(),
+                tutto.mediana(), tutto.min() / (lettura.min() + fft.min()), primo.min(), ricalcolo.min(), mbPicco,
+                mbPicco / mbCampioni, mbCampioni, mbLettura, mbFreddo, r.picco ? r.picco->f0 : 0.0,
+                controllo == 0.0 ? " (?)" : "");
+    std::fflush(stdout);
 
     // The directional map, 36 azimuths, and the building (the same recording as top and base).
+    if (c.secondi > 3600.0)
+        return;
     MappaDirezionale mappa;
-    const Tempo direzioni = misura(std::min(volte, 3), [&] { mappa = mappaDirezionale(reg, par); });
-    Registrazione cima = reg, piede = reg;
+    const Tempi direzioni = misura(3, [&] { mappa = mappaDirezionale(*reg, par); });
+    Registrazione cima = *reg, piede = *reg;
     cima.inizio = piede.inizio = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC);
     RisultatoFabbricato fabbricato;
-    const Tempo edificio = misura(std::min(volte, 3), [&] { fabbricato = elaboraFabbricato(cima, piede, par); });
-
-    std::printf("%-9s %6zu finestre | FFT %6.1f ms (%6.1f) | tutto %6.1f ms (%6.1f) = %4.1f x FFT, prima volta %6.1f ms | "
-                "fisso %5.1f ms | ricalcolo %6.1f ms | memoria +%6.1f MB = %3.1f x campioni (%5.1f MB) | f0 %.3f Hz%s\n",
-                nome, r.finestre.size(), fft.cpu, fft.muro, tutto.cpu, tutto.muro, tutto.cpu / fft.cpu, primo.cpu,
-                fisso.cpu, ricalcolo.cpu, mbPicco, mbPicco / mbCampioni, mbCampioni, r.picco ? r.picco->f0 : 0.0,
-                controllo == 0.0 ? " (?)" : "");
-    std::printf("%-9s mappa di %lld azimut %6.1f ms (%6.1f)%s | fabbricato (2 H/V, 2 rapporti) %6.1f ms (%6.1f)%s\n", nome,
-                static_cast<long long>(mappa.azimut.size()), direzioni.cpu, direzioni.muro, mappa.ok() ? "" : " errore",
-                edificio.cpu, edificio.muro, fabbricato.ok() ? "" : " errore");
+    const Tempi edificio = misura(3, [&] { fabbricato = elaboraFabbricato(cima, piede, par); });
+    std::printf("%-15s mappa di %lld azimut %7.1f ms%s | fabbricato (2 H/V, 2 rapporti) %7.1f ms%s\n", c.nome,
+                static_cast<long long>(mappa.azimut.size()), direzioni.min(), mappa.ok() ? "" : " errore",
+                edificio.min(), fabbricato.ok() ? "" : " errore");
     std::fflush(stdout);
+}
+
+// Runs `lavoro` in a child process, so that its memory is its own; false when the child failed.
+bool inFiglio(const std::function<bool()> &lavoro)
+{
+    std::fflush(stdout);
+    const pid_t figlio = fork();
+    if (figlio == 0)
+        _exit(lavoro() ? 0 : 1);
+    int stato = 0;
+    waitpid(figlio, &stato, 0);
+    return WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    std::printf("tempi: CPU del thread, migliore di alcune prove (tra parentesi: orologio)\n");
-    std::fflush(stdout);
-    const std::pair<const char *, std::pair<double, int>> casi[] = {{"30 minuti", {1800.0, 7}},
-                                                                    {"24 ore", {86400.0, 2}}};
-    for (const auto &[nome, dati] : casi) {
-        const pid_t figlio = fork();
-        if (figlio == 0) {
-            caso(nome, dati.first, dati.second);
-            _exit(0);
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(u"dr.registrazioni.info=false"_s);
+    QStringList scelti;
+    int ripeti = 0;
+    const QStringList argomenti = app.arguments().mid(1);
+    for (qsizetype i = 0; i < argomenti.size(); ++i) {
+        if (argomenti[i] == "--ripeti"_L1 && i + 1 < argomenti.size())
+            ripeti = argomenti[++i].toInt();
+        else
+            scelti << argomenti[i];
+    }
+    QTemporaryDir cartella;
+    if (!cartella.isValid())
+        return 1;
+
+    if (ripeti == 0) {
+        std::printf("miniSEED Steim-2 in una cartella temporanea; tempi in ms di CPU del thread, minimo e mediana;\n"
+                    "tutto = lettura + elaborazione fino alla curva media; prima volta = la stessa, con la "
+                    "lisciatura da costruire;\nmemoria = picco residente aggiunto (VmHWM) da lettura ed elaborazione, "
+                    "su campioni decodificati (3 x float);\na freddo: la prima volta, con le pagine di codice "
+                    "delle librerie toccate per la prima volta\n");
+        std::fflush(stdout);
+    }
+    for (const Caso &c : casi) {
+        if (!scelti.isEmpty() && !scelti.contains(QLatin1StringView(c.chiave)))
+            continue;
+        const QString file = cartella.filePath(QString::fromLatin1(c.chiave) + u".mseed"_s);
+        if (!inFiglio([&] { return scriviMiniSeed(c, file); })) {
+            std::fprintf(stderr, "%s: scrittura non riuscita\n", c.nome);
+            return 1;
         }
-        int stato = 0;
-        waitpid(figlio, &stato, 0);
+        inFiglio([&] {
+            caso(c, file, ripeti);
+            return true;
+        });
+        QFile::remove(file);
     }
     return 0;
 }

@@ -24,13 +24,17 @@ IntervalloKO intervalloKonnoOhmachi(qsizetype k, qsizetype bins, double df, doub
 // The formula as it stands, at one bin: the reference the fast form is checked against.
 double lisciaKonnoOhmachi(std::span<const double> spettro, double df, double b, qsizetype k);
 
-// The same smoothing at chosen centre bins only, with the normalised weights computed once per
-// window length; the cost is the sum of the centres' window widths, never bins².
+// The same smoothing at chosen centre bins only, its cost the sum of the centres' window widths,
+// never bins². No weight table is kept: with b·log10 j, its sine and cosine tabulated per bin,
+// sin(b·log10(j/k)) is a difference of two products, so a centre's weights cost a few
+// multiplications and a division each time they are needed, and building the smoothing costs
+// one logarithm, sine and cosine per bin.
 class LisciaturaKonnoOhmachi
 {
 public:
-    // How many spectra applicaBlocco() smooths at once.
-    static constexpr qsizetype colonne = 64;
+    // How many spectra applicaBlocco() smooths at once: few enough that the block and its
+    // smoothed values stay small (fresh pages cost more than recomputing the weights per block).
+    static constexpr qsizetype colonne = 16;
 
     LisciaturaKonnoOhmachi(qsizetype bins, double df, double b, std::vector<qsizetype> centri);
 
@@ -41,13 +45,17 @@ public:
     // out[i] = the smoothed spettro at centri()[i].
     void applica(std::span<const double> spettro, std::span<double> out) const;
     // `colonne` spectra side by side, bin by bin: spettri[j·colonne + c] for j ≤ binMassimo();
-    // out[i·colonne + c] for every centre i.
-    void applicaBlocco(const double *spettri, double *out) const;
+    // out[i·colonne + c] for every centre i. Only the first `usate` columns (rounded up to 16)
+    // are read and written.
+    void applicaBlocco(const double *spettri, double *out, qsizetype usate = colonne) const;
 
 private:
+    std::vector<double> memoriaPesi() const;
+
     std::vector<qsizetype> m_centri;
-    std::vector<qsizetype> m_primo;  // per centre, its first bin
-    std::vector<size_t> m_inizio;    // per centre, where its weights start in m_pesi (+1 sentinel)
-    std::vector<double> m_pesi;
+    std::vector<qsizetype> m_primo, m_ultimo; // per centre, the bins it spans
+    // Per bin j (padded by 4): b·log10 j, its sine and cosine.
+    std::vector<double> m_argomento, m_seno, m_coseno;
+    qsizetype m_larghezza = 0; // the widest centre's bins
     qsizetype m_binMassimo = 0;
 };

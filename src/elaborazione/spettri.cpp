@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 void GrigliaSpettrale::rapporto(const double *num, size_t passoNum, const double *den, size_t passoDen, double *out) const
@@ -51,7 +52,7 @@ GrigliaSpettrale grigliaSpettrale(qsizetype n, double fs, const ParametriHV &par
         g.interpolazione[q].t = peso[q];
     }
 
-    // One grid kept: the weights cost more than the transforms of a short recording.
+    // One grid kept: a recompute, or a second recording at the same window length, reuses it.
     struct Chiave
     {
         qsizetype bins = 0;
@@ -82,17 +83,19 @@ bool lisciaSpettri(const GrigliaSpettrale &g, size_t spettri, const std::functio
                    const std::function<bool()> &fermo, const std::function<void(size_t)> &fatto)
 {
     constexpr size_t colonne = size_t(LisciaturaKonnoOhmachi::colonne);
-    // Unused columns of the last block hold ones, so that no ratio divides by zero.
+    // Columns past the spectra of a partial block are smoothed too (sixteen at a time) but never
+    // used: they hold ones, or an earlier block's spectra, so nothing there is NaN. The smoothed
+    // values need no filling: every one read is written first.
     std::vector<double> blocco(g.righe * colonne, 1.0);
-    std::vector<double> liscio(g.centri.size() * colonne);
+    const auto liscio = std::make_unique_for_overwrite<double[]>(g.centri.size() * colonne);
     for (size_t s0 = 0; s0 < spettri; s0 += colonne) {
         if (fermo && fermo())
             return false;
         const size_t quanti = std::min(colonne, spettri - s0);
         for (size_t c = 0; c < quanti; ++c)
             riempi(s0 + c, blocco.data() + c, colonne);
-        g.lisciatura->applicaBlocco(blocco.data(), liscio.data());
-        consuma(s0, quanti, liscio.data());
+        g.lisciatura->applicaBlocco(blocco.data(), liscio.get(), qsizetype(quanti));
+        consuma(s0, quanti, liscio.get());
         if (fatto)
             fatto(s0 + quanti);
     }

@@ -194,9 +194,13 @@ void TstElaborazione::lisciatura_data()
 {
     QTest::addColumn<double>("b");
     QTest::addColumn<double>("df");
-    QTest::addRow("b 40") << 40.0 << 0.1;
-    QTest::addRow("b 10, bande larghe") << 10.0 << 0.1;
-    QTest::addRow("b 80, passo di 1/60 Hz") << 80.0 << 1.0 / 60.0;
+    QTest::addColumn<qsizetype>("bins");
+    QTest::addRow("b 40") << 40.0 << 0.1 << qsizetype(300);
+    QTest::addRow("b 10, bande larghe") << 10.0 << 0.1 << qsizetype(300);
+    QTest::addRow("b 80, passo di 1/60 Hz") << 80.0 << 1.0 / 60.0 << qsizetype(300);
+    // The grid of 60 s windows at 100 samples/s: windows of up to 800 bins, and past bin 350
+    // a centre's neighbours close enough that sin x / x comes from its series.
+    QTest::addRow("b 40, finestre di 60 s a 100 Hz") << 40.0 << 1.0 / 60.0 << qsizetype(3001);
 }
 
 void TstElaborazione::lisciatura()
@@ -205,7 +209,7 @@ void TstElaborazione::lisciatura()
     // written out here term by term, on a small irregular spectrum.
     QFETCH(double, b);
     QFETCH(double, df);
-    constexpr qsizetype bins = 300;
+    QFETCH(qsizetype, bins);
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> u(0.1, 10.0);
     std::vector<double> spettro(bins);
@@ -244,12 +248,17 @@ void TstElaborazione::lisciatura()
             blocco[size_t(j * m + c)] = spettro[size_t(j)] * (1.0 + double(c == 5 ? 0 : c));
     std::vector<double> liscio(centri.size() * size_t(m));
     ko.applicaBlocco(blocco.data(), liscio.data());
+    // A last, partial block: only its first columns are asked for.
+    std::vector<double> parziale(centri.size() * size_t(m));
+    ko.applicaBlocco(blocco.data(), parziale.data(), 10);
 
     for (size_t i = 0; i < centri.size(); ++i) {
         const QString dove = u"bin %1"_s.arg(centri[i]);
         QVERIFY2(std::abs(singolo[i] / attesi[i] - 1.0) < 1e-12, qPrintable(dove));
         QVERIFY2(std::abs(liscio[i * m + 5] / attesi[i] - 1.0) < 1e-12, qPrintable(dove));
         QVERIFY2(std::abs(liscio[i * m + 9] / (10.0 * attesi[i]) - 1.0) < 1e-12, qPrintable(dove));
+        QCOMPARE(parziale[i * m + 5], liscio[i * m + 5]);
+        QCOMPARE(parziale[i * m + 9], liscio[i * m + 9]);
     }
     // The sum of the weights is 1: a flat spectrum stays flat.
     std::vector<double> piatto(bins, 3.0);
