@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "konnoohmachi.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -207,7 +209,9 @@ void LisciaturaKonnoOhmachi::applicaBlocco(const double *spettri, double *out, q
     std::vector<double> w = memoriaPesi();
     usate = std::min<qsizetype>(colonne, (std::max<qsizetype>(usate, 0) + 15) / 16 * 16);
 #ifdef DR_AVX2
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    // DR_KO_SENZA_AVX2 takes the plain path on any processor: the tests check it there too.
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+                             && !qEnvironmentVariableIsSet("DR_KO_SENZA_AVX2");
     if (avx2) {
         bloccoAvx2(t, spettri, out, usate, w.data());
         return;
