@@ -62,6 +62,18 @@ QFont carattere(qreal punti, bool grassetto = false)
     return f;
 }
 
+// An H/V curve as a figure of the report: the chart window's drawing with a lighter grid, through
+// an opaque device so that the PDF keeps no transparency.
+void disegnaCurvaNelPdf(QPainter &p, const QRectF &r, const DatiHV &dati)
+{
+    StileGrafico stile;
+    stile.griglia = QColor(210, 210, 210);
+    stile.carattere = carattere(8.0);
+    DispositivoOpaco opaco(p, r.toAlignedRect().size());
+    QPainter q(&opaco);
+    disegnaCurvaHV(q, r, dati, stile);
+}
+
 // --- Texts ---------------------------------------------------------------------------------------
 
 struct Testi
@@ -331,14 +343,8 @@ public:
     void drawObject(QPainter *p, const QRectF &r, QTextDocument *, int, const QTextFormat &f) override
     {
         if (f.objectType() == OggettoCurvaHV) {
-            if (!m_dati.hv)
-                return;
-            StileGrafico stile;
-            stile.griglia = QColor(210, 210, 210);
-            stile.carattere = carattere(8.0);
-            DispositivoOpaco opaco(*p, r.toAlignedRect().size());
-            QPainter q(&opaco);
-            disegnaCurvaHV(q, r, *m_dati.hv, stile);
+            if (m_dati.hv)
+                disegnaCurvaNelPdf(*p, r, *m_dati.hv);
             return;
         }
         if (f.objectType() == OggettoProfilo) {
@@ -638,14 +644,8 @@ public:
     void drawObject(QPainter *p, const QRectF &r, QTextDocument *, int, const QTextFormat &f) override
     {
         const std::optional<DatiHV> dati = datiCurvaFabbricato(m_dati, f.intProperty(proprietaDirezione));
-        if (!dati)
-            return;
-        StileGrafico stile;
-        stile.griglia = QColor(210, 210, 210);
-        stile.carattere = carattere(8.0);
-        DispositivoOpaco opaco(*p, r.toAlignedRect().size());
-        QPainter q(&opaco);
-        disegnaCurvaHV(q, r, *dati, stile);
+        if (dati)
+            disegnaCurvaNelPdf(*p, r, *dati);
     }
 
     // The curve of direction `d` with the frequency the check uses marked, as the building's
