@@ -5,13 +5,13 @@
 #include "rtfwriter.h"
 #include "rtftestsupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <ctime>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +27,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Generator = std::function<QByteArray()>;
+
+// This thread's processor time in ms: other programs busy on the machine do not stretch it.
+qint64 processorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000;
+}
 
 enum Expect { Opens, Fails };
 
@@ -210,12 +218,11 @@ void TestRtfHostile::hostile()
     const bool measureMemory = resetPeakMemory();
     const qint64 before = currentMemory();
 
-    QElapsedTimer timer;
-    timer.start();
+    qint64 start = processorMs();
     QTextDocument doc;
     rtf::Reader reader;
     const bool ok = reader.import(&doc, data);
-    const qint64 readMs = timer.elapsed();
+    const qint64 readMs = processorMs() - start;
     const qint64 peak = peakMemory() - before;
 
     if (expect == Fails) {
@@ -237,19 +244,25 @@ void TestRtfHostile::hostile()
     }
 
     // What was read can be written and read again.
-    timer.restart();
+    start = processorMs();
     if (ok) {
         QTextDocument again;
         QVERIFY(rtf::fromRtf(&again, rtf::toRtf(doc)));
         QCOMPARE(again.characterCount(), doc.characterCount());
     }
-    const qint64 rewriteMs = timer.elapsed();
+    const qint64 rewriteMs = processorMs() - start;
 
     qInfo("%s: %lld bytes, read %lld ms, write and read again %lld ms, peak +%lld MB",
           QTest::currentDataTag(), qint64(data.size()), readMs, rewriteMs, peak / (1024 * 1024));
-    // Generous for sanitizer builds; the normal build stays well under a second.
-    QVERIFY2(readMs < 5000, qPrintable(QString::number(readMs)));
-    QVERIFY2(rewriteMs < 10000, qPrintable(QString::number(rewriteMs)));
+    // A bound against runaway work, not a benchmark: the normal build stays well under a second,
+    // the sanitizers make it several times slower.
+#ifdef RTF_UNDER_ASAN
+    constexpr qint64 scala = 4;
+#else
+    constexpr qint64 scala = 1;
+#endif
+    QVERIFY2(readMs < 5000 * scala, qPrintable(QString::number(readMs)));
+    QVERIFY2(rewriteMs < 10000 * scala, qPrintable(QString::number(rewriteMs)));
 #ifndef RTF_UNDER_ASAN
     // The sanitizer's allocator keeps freed memory, so only the normal build measures.
     if (measureMemory && before > 0)
