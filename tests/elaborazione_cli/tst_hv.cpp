@@ -14,8 +14,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +46,36 @@ EsportazioneHV esempio()
     e.f0Finestre = 2.298765432;
     e.sigmaF = 0.187654321;
     return e;
+}
+
+// One component as SAC: little-endian, evenly sampled, the fields it does not need undefined.
+QByteArray sac(const QByteArray &codice, const QList<float> &campioni, double frequenza)
+{
+    QByteArray out(632, '\0');
+    const auto parola = [&out](int indice, quint32 v) { qToLittleEndian(v, out.data() + indice * 4); };
+    const auto intero = [&parola](int indice, qint32 v) { parola(indice, static_cast<quint32>(v)); };
+    for (int i = 0; i < 70; ++i)
+        parola(i, std::bit_cast<quint32>(-12345.0f));
+    for (int i = 70; i < 110; ++i)
+        intero(i, -12345);
+    for (int i = 0; i < 24; ++i)
+        std::memcpy(out.data() + 440 + i * 8, "-12345  ", 8);
+    parola(0, std::bit_cast<quint32>(static_cast<float>(1.0 / frequenza))); // DELTA
+    parola(5, std::bit_cast<quint32>(0.0f));                                // B
+    const qint32 inizio[] = {2026, 124, 10, 0, 0, 0}; // NZYEAR, NZJDAY, NZHOUR, NZMIN, NZSEC, NZMSEC
+    for (int i = 0; i < 6; ++i)
+        intero(70 + i, inizio[i]);
+    intero(76, 6);                                   // NVHDR
+    intero(79, static_cast<qint32>(campioni.size())); // NPTS
+    intero(85, 1);                                   // IFTYPE: a time series
+    intero(105, 1);                                  // LEVEN
+    std::memcpy(out.data() + 600, codice.leftJustified(8, ' ').constData(), 8); // KCMPNM
+    for (float v : campioni) {
+        char b[4];
+        qToLittleEndian(std::bit_cast<quint32>(v), b);
+        out.append(b, 4);
+    }
+    return out;
 }
 
 struct Corsa
@@ -111,20 +144,20 @@ void TestHV::initTestCase()
     QVERIFY(t.open(QIODevice::WriteOnly));
     t.write("Z N E\n" + saf.mid(saf.indexOf("####\n") + 5));
     t.close();
-    // And as three files of one component each, named together as "z,n,e".
+    // And as three SAC files of one component each, named together as "z,n,e".
     QStringList tre;
-    QList<QByteArray> colonne(3);
+    QList<QList<float>> colonne(3);
     const QList<QByteArray> righe = saf.mid(saf.indexOf("####\n") + 5).split('\n');
     for (const QByteArray &riga : righe) {
         const QList<QByteArray> valori = riga.split(' ');
-        for (qsizetype c = 0; c < 3 && valori.size() == 3; ++c)
-            colonne[c] += valori.at(c) + '\n';
+        for (qsizetype k = 0; k < 3 && valori.size() == 3; ++k)
+            colonne[k].append(valori.at(k).toFloat());
     }
-    for (const char *componente : {"Z", "N", "E"}) {
-        tre.append(m_cartella.filePath(u"tre_%1.txt"_s.arg(QLatin1StringView(componente).toLower())));
+    for (const QByteArray &codice : {"HHZ"_ba, "HHN"_ba, "HHE"_ba}) {
+        tre.append(m_cartella.filePath(u"tre_%1.sac"_s.arg(QString::fromLatin1(codice.right(1).toLower()))));
         QFile f(tre.last());
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(componente) + '\n' + colonne.at(tre.size() - 1));
+        f.write(sac(codice, colonne.at(tre.size() - 1), a.frequenza));
     }
     m_treFile = hv::nomeDi(tre);
 }
@@ -222,7 +255,7 @@ void TestHV::rigaDiComando_data()
                        u"--orizzontale"_s, u"30"_s, u"--picco"_s, u"1,10"_s}
         << 0 << 1 << QStringList{u"t.hv"_s} << QString();
     QTest::newRow("una registrazione in tre file, uniti da virgole, e una in uno")
-        << QStringList{u"--hv"_s, tre, uno, u"--campionamento"_s, u"100"_s, u"--output"_s, out + u"curve"_s, u"--finestra"_s, u"20"_s}
+        << QStringList{u"--hv"_s, tre, uno, u"--output"_s, out + u"curve"_s, u"--finestra"_s, u"20"_s}
         << 0 << 2 << QStringList{u"curve/tre_z.hv"_s, u"curve/stazione1.hv"_s} << QString();
     QTest::newRow("un'opzione tra due --hv: due registrazioni")
         << QStringList{u"--hv"_s, uno, u"--finestra"_s, u"20"_s, u"--hv"_s, due, u"--output"_s, out + u"curve"_s} << 0 << 2
