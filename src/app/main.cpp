@@ -3,13 +3,11 @@
 #include "dialoghi.h"
 #include "finestre.h"
 #include "frmprincipale.h"
-#include "hv.h"
 #include "iconasvg.h"
 #include "modo.h"
 #include "stileprogramma.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -67,20 +65,6 @@ protected:
 
 int main(int argc, char *argv[])
 {
-    // --hv takes several recordings after it, which the modes' shared parser does not allow
-    // yet: it runs on its own, with its own parser; its table in src/cli serves --help and the
-    // manual page.
-    if (hv::richiesto(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(Dialoghi::titoloApplicazione());
-        QFile uscita;
-        QFile errori;
-        if (!uscita.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered)
-            || !errori.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return 2;
-        return hv::principaleHV(QCoreApplication::arguments(), uscita, errori);
-    }
-
     // The command line's modes (and --help, --version) need no display: they run before any
     // widget. Anything else, a data file to open included, starts the window.
     if (cli::richiesto(argc, argv)) {

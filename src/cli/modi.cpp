@@ -38,6 +38,12 @@ const Opzione *trova(const QList<Opzione> &opzioni, const QString &nome)
     return nullptr;
 }
 
+// Whether an argument is an option rather than a value ("-" alone is standard input or output).
+bool eOpzione(const QString &argomento)
+{
+    return argomento.startsWith(u'-') && argomento != u"-"_s;
+}
+
 // An argument's option name: "--output=x" names "--output".
 QString nomeDi(const QString &argomento)
 {
@@ -195,19 +201,30 @@ Lettura leggi(const Modo *modo, const QStringList &argomenti)
                 return l;
             }
         } else if (!conValore) {
-            if (i + 1 >= argomenti.size()) {
+            const bool segueOpzione = o->piuValori && i + 1 < argomenti.size() && eOpzione(argomenti.at(i + 1));
+            // "--hv --help": the help, not a missing recording.
+            if (segueOpzione && trova(opzioniGenerali(), nomeDi(argomenti.at(i + 1))))
+                continue;
+            if (i + 1 >= argomenti.size() || segueOpzione) {
                 l.errore = u"Manca il valore dopo %1"_s.arg(nome);
                 return l;
             }
             valore = argomenti.at(++i);
         }
-        if (o->controllo) {
-            if (auto errore = o->controllo(valore)) {
+        QStringList tutti{valore};
+        while (o->piuValori && i + 1 < argomenti.size() && !eOpzione(argomenti.at(i + 1)))
+            tutti.append(argomenti.at(++i));
+        for (const QString &v : std::as_const(tutti)) {
+            if (!o->controllo)
+                break;
+            if (auto errore = o->controllo(v)) {
                 l.errore = std::move(errore);
                 return l;
             }
         }
-        l.valori.insert(o->nome, valore);
+        if (o->piuValori)
+            l.elenchi[o->nome].append(tutti);
+        l.valori.insert(o->nome, tutti.constLast());
     }
     if (l.aiuto || l.versione)
         return l;

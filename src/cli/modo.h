@@ -28,6 +28,9 @@ struct Opzione
     QString seManca;     // the message when it is missing; empty: the option may be left out
     // The value's check: the Italian error, or nothing. Run as the arguments are read, in order.
     std::function<std::optional<QString>(const QString &valore)> controllo;
+    // One or more values: every argument after it that is not an option, up to the next one
+    // ("--hv A B C --output D"). Each value goes through `controllo`.
+    bool piuValori = false;
 };
 
 // A paragraph of a mode's description, or a list of items ("altezza" - "m") under a title.
@@ -63,9 +66,11 @@ struct Lettura
     bool aiuto = false;
     bool versione = false;
     QHash<QString, QString> valori; // by the option's long name; the last one given wins
+    QHash<QString, QStringList> elenchi; // an option taking more values: all of them, in order
 
     bool ha(const QString &nome) const { return valori.contains(nome); }
     QString valore(const QString &nome) const { return valori.value(nome); }
+    QStringList valoriDi(const QString &nome) const { return elenchi.value(nome); }
 };
 
 // `modo` null: only --help and --version are known.

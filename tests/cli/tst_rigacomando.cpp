@@ -107,6 +107,10 @@ private slots:
         QTest::addColumn<QByteArray>("inizioUscita");
         QTest::newRow("aiuto") << QStringList{u"--help"_s} << 0 << "Uso: doppia-risonanza --batch INGRESSO --output USCITA"_ba;
         QTest::newRow("versione") << QStringList{u"--version"_s} << 0 << "doppia-risonanza 1."_ba;
+        QTest::newRow("aiuto dopo --hv") << QStringList{u"--hv"_s, u"--help"_s} << 0
+                                         << "Uso: doppia-risonanza --batch INGRESSO --output USCITA"_ba;
+        QTest::newRow("versione dopo le registrazioni di --hv")
+            << QStringList{u"--hv"_s, u"a.saf"_s, u"b.saf"_s, u"--version"_s} << 0 << "doppia-risonanza 1."_ba;
         QTest::newRow("senza ingresso") << QStringList{u"--output"_s, u"x.csv"_s} << 2 << QByteArray();
         QTest::newRow("senza uscita") << QStringList{u"--batch"_s, u"x.csv"_s} << 2 << QByteArray();
         QTest::newRow("ingresso inesistente") << QStringList{u"--batch"_s, u"/nessuna/cartella/x.csv"_s, u"-o"_s, u"-"_s} << 2 << QByteArray();
@@ -159,6 +163,18 @@ private slots:
         QTest::newRow("separatori uguali")
             << QStringList{u"--batch"_s, u"a.csv"_s, u"-o"_s, u"-"_s, u"--separatore=virgola"_s, u"--decimale"_s, u","_s}
             << u"Il separatore dei campi e quello decimale devono essere diversi"_s;
+        QTest::newRow("--hv senza registrazione prima di un'opzione")
+            << QStringList{u"--hv"_s, u"--output"_s, u"x"_s} << u"Manca il valore dopo --hv"_s;
+        QTest::newRow("--hv: una registrazione dopo un'altra opzione")
+            << QStringList{u"--hv"_s, u"a.saf"_s, u"b.saf"_s, u"--finestra"_s, u"20"_s, u"c.saf"_s, u"--output"_s, u"x"_s}
+            << u"Argomento inatteso: c.saf"_s;
+        QTest::newRow("--hv: opzione sconosciuta tra le registrazioni")
+            << QStringList{u"--hv"_s, u"a.saf"_s, u"--veloce"_s, u"b.saf"_s} << u"Opzione sconosciuta: --veloce"_s;
+        QTest::newRow("--hv: valore mancante in fondo")
+            << QStringList{u"--hv"_s, u"a.saf"_s, u"--output"_s} << u"Manca il valore dopo --output"_s;
+        QTest::newRow("--hv: valore controllato da --hv")
+            << QStringList{u"--hv"_s, u"a.saf"_s, u"--output"_s, u"x"_s, u"--picco"_s, u"20,1"_s}
+            << u"--picco vuole FMIN,FMAX con 0 < FMIN < FMAX (per esempio 0.5,20), non «20,1»"_s;
         QTest::newRow("l'ultimo valore vince")
             << QStringList{u"--batch"_s, u"a.csv"_s, u"-o"_s, u"-"_s, u"-o"_s, u"a.csv"_s}
             << u"Il file dei risultati non può essere quello da verificare"_s;
@@ -206,6 +222,7 @@ private slots:
         QTest::newRow("batch con =") << QStringList{u"--batch=x.csv"_s} << true;
         QTest::newRow("aiuto breve") << QStringList{u"-h"_s} << true;
         QTest::newRow("versione dopo un file") << QStringList{u"progetto.tqs"_s, u"--version"_s} << true;
+        QTest::newRow("hv con più registrazioni") << QStringList{u"--hv"_s, u"a.saf"_s, u"b.saf"_s} << true;
         QTest::newRow("un'opzione di Qt") << QStringList{u"-platform"_s, u"offscreen"_s} << false;
     }
     void richiesto()
@@ -219,6 +236,45 @@ private slots:
         for (const QByteArray &b : byte)
             argv << b.constData();
         QCOMPARE(cli::richiesto(static_cast<int>(argv.size()), argv.constData()), rigaDiComando);
+    }
+
+    // An option taking more values (--hv): every argument up to the next option, however often
+    // it is given; the other options as usual.
+    void piuValori_data()
+    {
+        QTest::addColumn<QStringList>("argomenti");
+        QTest::addColumn<QStringList>("registrazioni");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("una registrazione") << QStringList{u"--hv"_s, u"a"_s, u"--output"_s, u"d"_s} << QStringList{u"a"_s} << u"d"_s;
+        QTest::newRow("due registrazioni, poi la cartella")
+            << QStringList{u"--hv"_s, u"a"_s, u"b"_s, u"--output"_s, u"d"_s} << QStringList{u"a"_s, u"b"_s} << u"d"_s;
+        QTest::newRow("tre file uniti da virgole: una registrazione")
+            << QStringList{u"--hv"_s, u"z,n,e"_s, u"--output"_s, u"d"_s} << QStringList{u"z,n,e"_s} << u"d"_s;
+        QTest::newRow("--hv ripetuta dopo un'altra opzione")
+            << QStringList{u"--hv"_s, u"a"_s, u"--finestra"_s, u"20"_s, u"--hv"_s, u"b"_s, u"c"_s, u"--output"_s, u"d"_s}
+            << QStringList{u"a"_s, u"b"_s, u"c"_s} << u"d"_s;
+        QTest::newRow("con l'uguale") << QStringList{u"--output=d"_s, u"--hv=a"_s, u"b"_s} << QStringList{u"a"_s, u"b"_s} << u"d"_s;
+        QTest::newRow("il trattino solo è un valore")
+            << QStringList{u"--hv"_s, u"a"_s, u"-"_s, u"--output"_s, u"d"_s} << QStringList{u"a"_s, u"-"_s} << u"d"_s;
+        QTest::newRow("l'uscita che sembra un'opzione resta un valore")
+            << QStringList{u"--hv"_s, u"a"_s, u"--output"_s, u"--x"_s} << QStringList{u"a"_s} << u"--x"_s;
+    }
+    void piuValori()
+    {
+        QFETCH(QStringList, argomenti);
+        QFETCH(QStringList, registrazioni);
+        QFETCH(QString, output);
+        const cli::Modo *hv = nullptr;
+        for (const cli::Modo *m : cli::modi()) {
+            if (m->nome == u"--hv"_s)
+                hv = m;
+        }
+        QVERIFY(hv);
+        const cli::Lettura l = cli::leggi(hv, QStringList{u"doppia-risonanza"_s} + argomenti);
+        QVERIFY2(!l.errore, qPrintable(l.errore.value_or(QString())));
+        QCOMPARE(l.valoriDi(u"--hv"_s), registrazioni);
+        QCOMPARE(l.valore(u"--output"_s), output);
+        QCOMPARE(l.valore(u"--finestra"_s), argomenti.contains(u"--finestra"_s) ? u"20"_s : QString());
     }
 
     // The help lists every mode's usage and options, made from the tables.

@@ -3,6 +3,7 @@
 #include "filedati.h"
 #include "lettorihv.h"
 #include "misurefile.h"
+#include "modo.h"
 #include "registrazioneprova.h"
 #include "scritturahv.h"
 
@@ -13,8 +14,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +48,36 @@ EsportazioneHV esempio()
     return e;
 }
 
+// One component as SAC: little-endian, evenly sampled, the fields it does not need undefined.
+QByteArray sac(const QByteArray &codice, const QList<float> &campioni, double frequenza)
+{
+    QByteArray out(632, '\0');
+    const auto parola = [&out](int indice, quint32 v) { qToLittleEndian(v, out.data() + indice * 4); };
+    const auto intero = [&parola](int indice, qint32 v) { parola(indice, static_cast<quint32>(v)); };
+    for (int i = 0; i < 70; ++i)
+        parola(i, std::bit_cast<quint32>(-12345.0f));
+    for (int i = 70; i < 110; ++i)
+        intero(i, -12345);
+    for (int i = 0; i < 24; ++i)
+        std::memcpy(out.data() + 440 + i * 8, "-12345  ", 8);
+    parola(0, std::bit_cast<quint32>(static_cast<float>(1.0 / frequenza))); // DELTA
+    parola(5, std::bit_cast<quint32>(0.0f));                                // B
+    const qint32 inizio[] = {2026, 124, 10, 0, 0, 0}; // NZYEAR, NZJDAY, NZHOUR, NZMIN, NZSEC, NZMSEC
+    for (int i = 0; i < 6; ++i)
+        intero(70 + i, inizio[i]);
+    intero(76, 6);                                   // NVHDR
+    intero(79, static_cast<qint32>(campioni.size())); // NPTS
+    intero(85, 1);                                   // IFTYPE: a time series
+    intero(105, 1);                                  // LEVEN
+    std::memcpy(out.data() + 600, codice.leftJustified(8, ' ').constData(), 8); // KCMPNM
+    for (float v : campioni) {
+        char b[4];
+        qToLittleEndian(std::bit_cast<quint32>(v), b);
+        out.append(b, 4);
+    }
+    return out;
+}
+
 struct Corsa
 {
     int stato = -1;
@@ -57,7 +91,7 @@ Corsa corri(const QStringList &argomenti)
     uscita.open(QIODevice::WriteOnly);
     errori.open(QIODevice::WriteOnly);
     Corsa c;
-    c.stato = hv::principaleHV(QStringList{u"doppia-risonanza"_s} + argomenti, uscita, errori);
+    c.stato = cli::principale(QStringList{u"doppia-risonanza"_s} + argomenti, uscita, errori);
     c.uscita = QString::fromUtf8(uscita.data());
     c.errori = QString::fromUtf8(errori.data());
     return c;
@@ -84,7 +118,7 @@ private slots:
 
 private:
     QTemporaryDir m_cartella;
-    QString m_reg1, m_reg2, m_breve, m_testo;
+    QString m_reg1, m_reg2, m_breve, m_testo, m_treFile;
 };
 
 void TestHV::initTestCase()
@@ -109,6 +143,23 @@ void TestHV::initTestCase()
     QFile t(m_testo);
     QVERIFY(t.open(QIODevice::WriteOnly));
     t.write("Z N E\n" + saf.mid(saf.indexOf("####\n") + 5));
+    t.close();
+    // And as three SAC files of one component each, named together as "z,n,e".
+    QStringList tre;
+    QList<QList<float>> colonne(3);
+    const QList<QByteArray> righe = saf.mid(saf.indexOf("####\n") + 5).split('\n');
+    for (const QByteArray &riga : righe) {
+        const QList<QByteArray> valori = riga.split(' ');
+        for (qsizetype k = 0; k < 3 && valori.size() == 3; ++k)
+            colonne[k].append(valori.at(k).toFloat());
+    }
+    for (const QByteArray &codice : {"HHZ"_ba, "HHN"_ba, "HHE"_ba}) {
+        tre.append(m_cartella.filePath(u"tre_%1.sac"_s.arg(QString::fromLatin1(codice.right(1).toLower()))));
+        QFile f(tre.last());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sac(codice, colonne.at(tre.size() - 1), a.frequenza));
+    }
+    m_treFile = hv::nomeDi(tre);
 }
 
 void TestHV::rilettura_data()
@@ -188,7 +239,7 @@ void TestHV::rigaDiComando_data()
     QTest::addColumn<QStringList>("curve"); // files written under the output, read back
     QTest::addColumn<QString>("errore");   // a piece of stderr; empty: stderr stays empty
 
-    const QString uno = u"@1"_s, due = u"@2"_s, breve = u"@breve"_s, testo = u"@testo"_s, out = u"@out/"_s;
+    const QString uno = u"@1"_s, due = u"@2"_s, breve = u"@breve"_s, testo = u"@testo"_s, tre = u"@tre"_s, out = u"@out/"_s;
     QTest::newRow("una registrazione in un file .hv")
         << QStringList{u"--hv"_s, uno, u"--output"_s, out + u"curva.hv"_s, u"--finestra"_s, u"20"_s} << 0 << 1
         << QStringList{u"curva.hv"_s} << QString();
@@ -203,6 +254,23 @@ void TestHV::rigaDiComando_data()
         << QStringList{u"--hv"_s, testo, u"--campionamento"_s, u"100"_s, u"--output"_s, out + u"t.hv"_s, u"--finestra"_s, u"20"_s,
                        u"--orizzontale"_s, u"30"_s, u"--picco"_s, u"1,10"_s}
         << 0 << 1 << QStringList{u"t.hv"_s} << QString();
+    QTest::newRow("una registrazione in tre file, uniti da virgole, e una in uno")
+        << QStringList{u"--hv"_s, tre, uno, u"--output"_s, out + u"curve"_s, u"--finestra"_s, u"20"_s}
+        << 0 << 2 << QStringList{u"curve/tre_z.hv"_s, u"curve/stazione1.hv"_s} << QString();
+    QTest::newRow("un'opzione tra due --hv: due registrazioni")
+        << QStringList{u"--hv"_s, uno, u"--finestra"_s, u"20"_s, u"--hv"_s, due, u"--output"_s, out + u"curve"_s} << 0 << 2
+        << QStringList{u"curve/stazione1.hv"_s, u"curve/stazione2.hv"_s} << QString();
+    QTest::newRow("una registrazione dopo un'altra opzione: inattesa")
+        << QStringList{u"--hv"_s, uno, u"--finestra"_s, u"20"_s, due, u"--output"_s, out + u"curve"_s} << 2 << 0 << QStringList()
+        << u"Argomento inatteso: "_s + due;
+    QTest::newRow("--hv senza registrazione")
+        << QStringList{u"--hv"_s, u"--output"_s, out + u"x.hv"_s} << 2 << 0 << QStringList() << u"Manca il valore dopo --hv"_s;
+    QTest::newRow("seconda registrazione senza nome")
+        << QStringList{u"--hv"_s, uno, u","_s, u"--output"_s, out + u"x.hv"_s} << 2 << 0 << QStringList()
+        << u"--hv vuole il nome di una registrazione"_s;
+    QTest::newRow("un modo alla volta")
+        << QStringList{u"--hv"_s, uno, u"--output"_s, out + u"x.hv"_s, u"--profilo"_s, u"p.csv"_s} << 2 << 0 << QStringList()
+        << u"Un modo alla volta: --hv oppure --profilo"_s;
     QTest::newRow("testo semplice senza campionamento: rifiutata")
         << QStringList{u"--hv"_s, testo, u"--output"_s, out + u"t.hv"_s} << 1 << 0 << QStringList() << u"frequenza di campionamento"_s;
     QTest::newRow("una registrazione mancante tra due: l'altra elaborata")
@@ -214,10 +282,11 @@ void TestHV::rigaDiComando_data()
     QTest::newRow("cartella di destinazione inesistente: errore di scrittura")
         << QStringList{u"--hv"_s, uno, u"--output"_s, out + u"manca/curva.hv"_s, u"--finestra"_s, u"20"_s} << 2 << 0
         << QStringList() << u"non riesco a scrivere"_s;
-    QTest::newRow("senza --output") << QStringList{u"--hv"_s, uno} << 2 << 0 << QStringList() << u"manca --output"_s;
+    QTest::newRow("senza --output") << QStringList{u"--hv"_s, uno} << 2 << 0 << QStringList()
+                                    << u"Manca --output con il file o la cartella delle curve"_s;
     QTest::newRow("opzione sconosciuta")
         << QStringList{u"--hv"_s, uno, u"--output"_s, out + u"x.hv"_s, u"--finestre"_s, u"20"_s} << 2 << 0 << QStringList()
-        << u"opzione sconosciuta: «--finestre»"_s;
+        << u"Opzione sconosciuta: --finestre"_s;
     QTest::newRow("antitrigger con tre valori")
         << QStringList{u"--hv"_s, uno, u"--output"_s, out + u"x.hv"_s, u"--antitrigger"_s, u"1,30,0.2"_s} << 2 << 0
         << QStringList() << u"--antitrigger vuole"_s;
@@ -230,7 +299,7 @@ void TestHV::rigaDiComando_data()
         << QStringList{u"--hv"_s, uno, u"--output"_s, out + u"x.hv"_s, u"--formato"_s, u"xls"_s} << 2 << 0 << QStringList()
         << u"--formato vuole"_s;
     QTest::newRow("valore mancante in fondo") << QStringList{u"--hv"_s, uno, u"--output"_s} << 2 << 0 << QStringList()
-                                              << u"all'opzione --output manca il valore"_s;
+                                              << u"Manca il valore dopo --output"_s;
 }
 
 void TestHV::rigaDiComando()
@@ -254,9 +323,12 @@ void TestHV::rigaDiComando()
             a = m_breve;
         else if (a == u"@testo"_s)
             a = m_testo;
+        else if (a == u"@tre"_s)
+            a = m_treFile;
         else if (a.startsWith(u'@'))
             a = m_cartella.filePath(a.mid(1));
     }
+    errore.replace(u"@2"_s, m_reg2);
     const Corsa c = corri(argomenti);
     QVERIFY2(c.stato == stato, qPrintable(c.errori));
     const QStringList linee = c.uscita.split(u'\n', Qt::SkipEmptyParts);
@@ -295,7 +367,8 @@ void TestHV::aiuto()
     const Corsa c = corri({u"--hv"_s, u"--help"_s});
     QCOMPARE(c.stato, 0);
     QVERIFY(c.errori.isEmpty());
-    QVERIFY(c.uscita.startsWith(u"Uso: doppia-risonanza --hv REGISTRAZIONE"_s));
+    QVERIFY(c.uscita.startsWith(u"Uso: "_s));
+    QVERIFY(c.uscita.contains(u"\n     doppia-risonanza --hv REGISTRAZIONE [...] --output FILE|CARTELLA"_s));
     for (const QString &opzione : {u"--output FILE|CARTELLA"_s, u"--finestra S"_s, u"--sovrapposizione P"_s, u"--tukey A"_s,
                                    u"--ko B"_s, u"--fmin HZ"_s, u"--fmax HZ"_s, u"--punti N"_s,
                                    u"--orizzontale quadratica|geometrica|AZIMUT_GRADI"_s, u"--antitrigger STA,LTA,MIN,MAX"_s,

@@ -7,6 +7,7 @@
 #include "frmmisure.h"
 #include "hv.h"
 #include "lettorihv.h"
+#include "modo.h"
 #include "numeri.h"
 #include "registrazioneprova.h"
 #include "registrazionifabbricato.h"
@@ -375,9 +376,9 @@ void TstFrmElaborazioneHV::comeLaRigaDiComando()
     QBuffer uscita, errori;
     uscita.open(QIODevice::WriteOnly);
     errori.open(QIODevice::WriteOnly);
-    const int stato = hv::principaleHV({u"doppia-risonanza"_s, u"--hv"_s, m_registrazione, u"--output"_s, riga, u"--finestra"_s,
-                                        u"20"_s, u"--sovrapposizione"_s, u"10"_s, u"--antitrigger"_s, u"0.7,30,0.2,2.5"_s},
-                                       uscita, errori);
+    const int stato = cli::principale({u"doppia-risonanza"_s, u"--hv"_s, m_registrazione, u"--output"_s, riga, u"--finestra"_s,
+                                       u"20"_s, u"--sovrapposizione"_s, u"10"_s, u"--antitrigger"_s, u"0.7,30,0.2,2.5"_s},
+                                      uscita, errori);
     QVERIFY2(stato == 0, errori.data().constData());
     QFile a(finestra), b(riga);
     QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
