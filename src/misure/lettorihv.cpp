@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lettorihv.h"
 
+#include "errorefile.h"
 #include "misurelog.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <cerrno>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -670,16 +672,22 @@ LetturaCurvaHV leggiCurvaHV(const QString &percorso)
 {
     const QString nome = percorsoMostrato(percorso);
     QFile file(percorso);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, u"Impossibile aprire il file «%1»: %2."_s.arg(nome, file.errorString())};
+    if (!file.open(QIODevice::ReadOnly)) {
+        const int numeroErrno = errno;
+        return {std::nullopt, u"Impossibile aprire il file «%1»: %2."_s.arg(
+                                  nome, erroreFile::motivo(file, numeroErrno, erroreFile::Accesso::Lettura))};
+    }
     if (file.size() > LettoreHV::dimensioneMassima) {
         qCWarning(lcMisure) << "refused a file of" << file.size() << "bytes";
         return {std::nullopt, u"Il file «%1» non è una curva H/V: supera %2 MB."_s.arg(
                                   nome, QString::number(LettoreHV::dimensioneMassima / (1024 * 1024)))};
     }
     const QByteArray contenuto = file.read(LettoreHV::dimensioneMassima + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, u"Impossibile leggere il file «%1»: %2."_s.arg(nome, file.errorString())};
+    if (file.error() != QFileDevice::NoError) {
+        const int numeroErrno = errno;
+        return {std::nullopt, u"Impossibile leggere il file «%1»: %2."_s.arg(
+                                  nome, erroreFile::motivo(file, numeroErrno, erroreFile::Accesso::Lettura))};
+    }
     if (contenuto.isEmpty())
         return {std::nullopt, u"Il file «%1» è vuoto."_s.arg(nome)};
 

@@ -2,6 +2,7 @@
 #include "lettoriregistrazioni.h"
 
 #include "comuni.h"
+#include "errorefile.h"
 #include "lettorihv.h"
 #include "registrazionilog.h"
 
@@ -12,6 +13,7 @@
 #include <libmseed.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -289,8 +291,11 @@ QString leggiFile(const QStringList &file, const OpzioniLettura &o, bool soloInt
     for (const QString &percorso : file) {
         const QString nome = percorsoMostrato(percorso);
         QFile f(percorso);
-        if (!f.open(QIODevice::ReadOnly))
-            return u"Impossibile aprire il file «%1»: %2."_s.arg(nome, f.errorString());
+        if (!f.open(QIODevice::ReadOnly)) {
+            const int numeroErrno = errno;
+            return u"Impossibile aprire il file «%1»: %2."_s.arg(
+                nome, erroreFile::motivo(f, numeroErrno, erroreFile::Accesso::Lettura));
+        }
         if (f.size() > LettoreRegistrazione::dimensioneMassima) {
             qCWarning(lcRegistrazioni) << "refused a file of" << f.size() << "bytes";
             return u"Il file «%1» non è una registrazione leggibile: supera %2 MB."_s.arg(
@@ -306,8 +311,11 @@ QString leggiFile(const QStringList &file, const OpzioniLettura &o, bool soloInt
             contenuto = QByteArrayView(reinterpret_cast<const char *>(mappa), f.size());
         } else {
             letto = f.read(LettoreRegistrazione::dimensioneMassima + 1);
-            if (f.error() != QFileDevice::NoError)
-                return u"Impossibile leggere il file «%1»: %2."_s.arg(nome, f.errorString());
+            if (f.error() != QFileDevice::NoError) {
+                const int numeroErrno = errno;
+                return u"Impossibile leggere il file «%1»: %2."_s.arg(
+                    nome, erroreFile::motivo(f, numeroErrno, erroreFile::Accesso::Lettura));
+            }
             contenuto = letto;
         }
         std::unique_ptr<LettoreRegistrazione> lettore = lettoreRegistrazionePer(

@@ -324,7 +324,9 @@ void TstLettoriHV::fileVuotoOMancante()
     QCOMPARE(leggiCurvaHV(vuoto).errore, u"Il file «%1» è vuoto."_s.arg(QDir::toNativeSeparators(vuoto)));
     const LetturaCurvaHV mancante = leggiCurvaHV(cartella.filePath(u"non_c_e.hv"_s));
     QVERIFY(!mancante.curva);
-    QVERIFY(mancante.errore.startsWith(u"Impossibile aprire il file «"_s));
+    // Italian to the end, not the system's English reason.
+    QCOMPARE(mancante.errore, u"Impossibile aprire il file «%1»: il file non esiste."_s.arg(
+                                  QDir::toNativeSeparators(cartella.filePath(u"non_c_e.hv"_s))));
     const QString binario = scrivi(cartella, u"foto.hv"_s, conZeri("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"));
     QCOMPARE(leggiCurvaHV(binario).errore,
              u"Il file «%1» non è una curva H/V leggibile: il file è binario, non di testo."_s.arg(

@@ -717,6 +717,8 @@ private slots:
         const LetturaRegistrazione l = leggiRegistrazione({m_dir.filePath(u"non-esiste.mseed"_s)}, {});
         QVERIFY(!l.registrazione);
         QVERIFY2(l.errore.startsWith(u"Impossibile aprire il file «"_s), qPrintable(l.errore));
+        // Italian to the end, not the system's English reason.
+        QVERIFY2(l.errore.endsWith(u"»: il file non esiste."_s), qPrintable(l.errore));
     }
 };
 
