@@ -370,7 +370,7 @@ void TestHV::fileDati()
     f.write(scritto);
     f.close();
     if (percorsi.size() == 1)
-        QVERIFY(scritto.contains("\r\nfile_registrazione=" + percorsi.first().toUtf8() + "\r\n"));
+        QVERIFY(scritto.contains(QByteArray("\r\nfile_registrazione=" + percorsi.first().toUtf8() + "\r\n")));
     if (manca)
         QVERIFY(QFile::remove(percorsi.at(1)));
 
