@@ -305,6 +305,12 @@ void TstFrmElaborazioneHV::treFileInUnPasso()
         QCOMPARE(qobject_cast<QComboBox *>(canali->cellWidget(r, 4))->currentText(), componenti.at(r));
     }
     QCOMPARE(p.c<QLabel>(u"lblFile"_s)->text(), u"rilievo, punto 3 E.sac, rilievo, punto 3 N.sac, rilievo, punto 3 Z.sac"_s);
+    // For looking at it: DR_CATTURA=prefix saves the window with the three files listed.
+    if (const QString cattura = qEnvironmentVariable("DR_CATTURA"); !cattura.isEmpty() && !primaUnAltro) {
+        p.finestra->resize(p.finestra->sizeHint().expandedTo(QSize(1200, 800)));
+        QTest::qWait(200);
+        QVERIFY(p.finestra->grab().save(cattura + u"-tre-file.png"_s));
+    }
 
     p.scrivi(u"txtFinestra"_s, u"25"_s);
     QVERIFY(p.calcola());
