@@ -57,9 +57,9 @@ struct Misure
 
     std::optional<CurvaHV> curva; // the loaded curve; not stored in the data file
 
-    // A curve computed from a raw recording: its file(s), joined by commas as on the command
-    // line (then `fileCurva` is empty), and the processing's key=value list (ParametriHV).
-    QString fileRegistrazione;
+    // A curve computed from a raw recording: its file, or one per component (then `fileCurva`
+    // is empty), and the processing's key=value list (ParametriHV).
+    QStringList fileRegistrazione;
     QList<std::pair<QString, QString>> parametriHV;
 
     // Whether any value was measured or typed: a project without measurements stays as before.

@@ -47,6 +47,18 @@ QString chiaveParametroHV(const QString &chiave)
 
 } // namespace
 
+QStringList percorsiRegistrazione(const QString &valore)
+{
+    if (valore.contains(u'\n') || !valore.contains(u',') || QFileInfo::exists(valore))
+        return valore.split(u'\n', Qt::SkipEmptyParts);
+    QStringList file;
+    for (const QString &parte : valore.split(u',')) {
+        if (!parte.trimmed().isEmpty())
+            file.append(parte.trimmed());
+    }
+    return file;
+}
+
 QList<filedati::Voce> voci(const Misure &m)
 {
     QList<filedati::Voce> elenco;
@@ -57,6 +69,10 @@ QList<filedati::Voce> voci(const Misure &m)
         if constexpr (std::is_same_v<std::decay_t<decltype(valore)>, QString>) {
             if (!valore.isEmpty())
                 elenco.append(filedati::voce(chiave, valore));
+        } else if constexpr (std::is_same_v<std::decay_t<decltype(valore)>, QStringList>) {
+            // One path per line, as the building's recordings: a comma is legal in a path.
+            if (!valore.isEmpty())
+                elenco.append(filedati::voce(chiave, valore.join(u'\n')));
         } else if (valore) {
             elenco.append(filedati::voce(chiave, *valore));
         }
@@ -90,8 +106,12 @@ Apertura daVoci(const QList<filedati::Voce> &voci)
     Misure &m = a.misure;
     for (const filedati::Voce &v : voci) {
         perOgniCampo([&](auto chiave, auto membro) {
-            if (auto valore = filedati::valore(chiave, v))
-                m.*membro = std::move(*valore);
+            if (auto valore = filedati::valore(chiave, v)) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(m.*membro)>, QStringList>)
+                    m.*membro = percorsiRegistrazione(*valore);
+                else
+                    m.*membro = std::move(*valore);
+            }
         });
         if (auto fMin = filedati::valore(filedati::chiave::piccoFMin, v))
             m.fMinPicco = *fMin;
@@ -102,7 +122,7 @@ Apertura daVoci(const QList<filedati::Voce> &voci)
     }
     if (!m.fileRegistrazione.isEmpty()) {
         // The recording is not copied: the stored values serve; one gone is reported.
-        for (const QString &file : m.fileRegistrazione.split(u',', Qt::SkipEmptyParts)) {
+        for (const QString &file : m.fileRegistrazione) {
             if (!QFileInfo::exists(file)) {
                 a.avviso = u"Il file della registrazione «%1» non si trova più dove era: restano validi i valori salvati."_s.arg(
                     QDir::toNativeSeparators(file));
@@ -175,7 +195,7 @@ MisureSperimentali perVerifica(const Misure &m, const std::optional<VerificaSesa
     if (!m.fileCurva.isEmpty())
         v.fileCurva = QFileInfo(m.fileCurva).fileName();
     else if (!m.fileRegistrazione.isEmpty())
-        v.fileCurva = QFileInfo(m.fileRegistrazione.section(u',', 0, 0)).fileName();
+        v.fileCurva = QFileInfo(m.fileRegistrazione.first()).fileName();
     v.f0 = m.f0;
     v.sigmaF0 = m.sigmaF;
     v.A0 = m.A0;

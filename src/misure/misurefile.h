@@ -27,6 +27,11 @@ struct Apertura
 // The measurements of an opened file; reads the curve again when its file is still there.
 Apertura daVoci(const QList<filedati::Voce> &voci);
 
+// The recording's paths as `file_registrazione` holds them: one per line. A value of an older
+// version joined them by commas: a value with no line break that is not itself an existing file
+// and holds a comma is split on its commas (blanks around each path trimmed, empty parts left).
+QStringList percorsiRegistrazione(const QString &valore);
+
 // What the SESAME check takes of `misure`: the values as the Misure holds them (σf and lw at the
 // data file's single precision, lw absent when not given), so that the window, the report and a
 // reopened file all judge the same figures.

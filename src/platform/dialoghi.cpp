@@ -62,6 +62,14 @@ RispostaFile Dialoghi::apriFile(QWidget *genitore, const RichiestaFile &richiest
     return risposta;
 }
 
+RispostaPiuFile Dialoghi::apriPiuFile(QWidget *genitore, const RichiestaFile &richiesta)
+{
+    const RispostaPiuFile risposta = mostraApriPiu(genitore, richiesta);
+    if (!risposta.percorsi.isEmpty())
+        ricordaFile(risposta.percorsi.first(), richiesta.categoria);
+    return risposta;
+}
+
 RispostaFile Dialoghi::salvaFile(QWidget *genitore, const RichiestaFile &richiesta)
 {
     const RispostaFile risposta = mostraSalva(genitore, richiesta);
@@ -112,6 +120,14 @@ RispostaFile DialoghiQt::mostraApri(QWidget *genitore, const RichiestaFile &rich
     RispostaFile risposta;
     risposta.percorso = QFileDialog::getOpenFileName(genitore, richiesta.titolo, percorsoIniziale(richiesta),
                                                      richiesta.filtri.join(u";;"_s), &risposta.filtroScelto);
+    return risposta;
+}
+
+RispostaPiuFile DialoghiQt::mostraApriPiu(QWidget *genitore, const RichiestaFile &richiesta)
+{
+    RispostaPiuFile risposta;
+    risposta.percorsi = QFileDialog::getOpenFileNames(genitore, richiesta.titolo, percorsoIniziale(richiesta),
+                                                      richiesta.filtri.join(u";;"_s), &risposta.filtroScelto);
     return risposta;
 }
 

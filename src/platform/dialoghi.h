@@ -39,6 +39,13 @@ struct RispostaFile
     QString filtroScelto;
 };
 
+// "Apri più file": one file or several chosen together in one chooser.
+struct RispostaPiuFile
+{
+    QStringList percorsi; // empty: cancelled
+    QString filtroScelto;
+};
+
 // Every modal dialog of the program goes through here, so that tests can answer in advance.
 // It also remembers the folder of the last file chosen in this run.
 class Dialoghi
@@ -47,6 +54,8 @@ public:
     virtual ~Dialoghi() = default;
 
     RispostaFile apriFile(QWidget *genitore, const RichiestaFile &richiesta);
+    // A recording in one file per component is chosen in one step: the files in the order given.
+    RispostaPiuFile apriPiuFile(QWidget *genitore, const RichiestaFile &richiesta);
     RispostaFile salvaFile(QWidget *genitore, const RichiestaFile &richiesta);
     QMessageBox::StandardButton messaggio(QWidget *genitore, const Messaggio &messaggio);
     std::optional<QFont> scegliCarattere(QWidget *genitore, const QFont &iniziale);
@@ -68,6 +77,7 @@ public:
 
 protected:
     virtual RispostaFile mostraApri(QWidget *genitore, const RichiestaFile &richiesta) = 0;
+    virtual RispostaPiuFile mostraApriPiu(QWidget *genitore, const RichiestaFile &richiesta) = 0;
     virtual RispostaFile mostraSalva(QWidget *genitore, const RichiestaFile &richiesta) = 0;
     virtual QMessageBox::StandardButton mostraMessaggio(QWidget *genitore, const Messaggio &messaggio) = 0;
     virtual std::optional<QFont> mostraCarattere(QWidget *genitore, const QFont &iniziale) = 0;
@@ -82,6 +92,7 @@ class DialoghiQt : public Dialoghi
 {
 protected:
     RispostaFile mostraApri(QWidget *genitore, const RichiestaFile &richiesta) override;
+    RispostaPiuFile mostraApriPiu(QWidget *genitore, const RichiestaFile &richiesta) override;
     RispostaFile mostraSalva(QWidget *genitore, const RichiestaFile &richiesta) override;
     QMessageBox::StandardButton mostraMessaggio(QWidget *genitore, const Messaggio &messaggio) override;
     std::optional<QFont> mostraCarattere(QWidget *genitore, const QFont &iniziale) override;

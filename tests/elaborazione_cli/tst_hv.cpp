@@ -115,6 +115,8 @@ private slots:
     void aiuto();
     void fileDati_data();
     void fileDati();
+    void fileDatiVersionePrecedente_data();
+    void fileDatiVersionePrecedente();
 
 private:
     QTemporaryDir m_cartella;
@@ -378,25 +380,30 @@ void TestHV::aiuto()
 
 void TestHV::fileDati_data()
 {
-    QTest::addColumn<int>("file");
+    QTest::addColumn<QStringList>("nomi");
     QTest::addColumn<bool>("manca");
 
-    QTest::newRow("un file") << 1 << false;
-    QTest::newRow("tre file, uniti da virgole") << 3 << false;
-    QTest::newRow("registrazione sparita: valori salvati e avviso") << 3 << true;
+    QTest::newRow("un file") << QStringList{u"reg0.sac"_s} << false;
+    QTest::newRow("tre file, uno per riga") << QStringList{u"reg0.sac"_s, u"reg1.sac"_s, u"reg2.sac"_s} << false;
+    QTest::newRow("registrazione sparita: valori salvati e avviso")
+        << QStringList{u"reg0.sac"_s, u"reg1.sac"_s, u"reg2.sac"_s} << true;
+    // A comma is legal in a path: joined by commas it came back as two files.
+    QTest::newRow("un file con la virgola nel nome") << QStringList{u"rilievo, punto 3.sac"_s} << false;
+    QTest::newRow("tre file con la virgola nel nome")
+        << QStringList{u"rilievo, punto 3 Z.sac"_s, u"rilievo, punto 3 N.sac"_s, u"rilievo, punto 3 E.sac"_s} << false;
 }
 
 // The recording and its processing's choices go through the data file as key=value lines; the
 // recording itself is not copied.
 void TestHV::fileDati()
 {
-    QFETCH(int, file);
+    QFETCH(QStringList, nomi);
     QFETCH(bool, manca);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     QTemporaryDir cartella;
     QStringList percorsi;
-    for (int i = 0; i < file; ++i) {
-        percorsi.append(cartella.filePath(u"reg%1.sac"_s.arg(i)));
+    for (const QString &nome : nomi) {
+        percorsi.append(cartella.filePath(nome));
         QFile f(percorsi.last());
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
@@ -412,7 +419,7 @@ void TestHV::fileDati()
     m.A0 = 4.0f;
     m.nw = 18;
     m.lw = 25.5f;
-    m.fileRegistrazione = hv::nomeDi(percorsi);
+    m.fileRegistrazione = percorsi;
     m.parametriHV = parametri.chiavi();
 
     const QList<filedati::Voce> voci = misurefile::voci(m);
@@ -425,22 +432,25 @@ void TestHV::fileDati()
     };
     QCOMPARE(chiave(u"hv_finestra"_s), u"25.5"_s);
     QCOMPARE(chiave(u"hv_stalta_max"_s), u"3.25"_s);
-    QVERIFY(!chiave(u"file_registrazione"_s).isEmpty());
+    // One path per line, escaped as every text is; one file writes its path as it always did.
+    QCOMPARE(chiave(u"file_registrazione"_s), percorsi.join(u"\\n"_s));
     QVERIFY(chiave(u"file_curva"_s).isEmpty());
 
     const QString dati = cartella.filePath(u"progetto.dat"_s);
     QFile f(dati);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(filedati::componi({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}, voci));
+    const QByteArray scritto = filedati::componi({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s}, voci);
+    f.write(scritto);
     f.close();
+    if (percorsi.size() == 1)
+        QVERIFY(scritto.contains(QByteArray("\r\nfile_registrazione=" + percorsi.first().toUtf8() + "\r\n")));
     if (manca)
         QVERIFY(QFile::remove(percorsi.at(1)));
 
     const filedati::Lettura letta = filedati::leggi(dati, false);
     QVERIFY2(letta.errore.isEmpty(), qPrintable(letta.errore));
     const misurefile::Apertura aperta = misurefile::daVoci(letta.voci);
-    QCOMPARE(aperta.misure.fileRegistrazione, m.fileRegistrazione);
-    QCOMPARE(hv::fileDi(aperta.misure.fileRegistrazione), percorsi);
+    QCOMPARE(aperta.misure.fileRegistrazione, percorsi);
     QCOMPARE(ParametriHV::daChiavi(aperta.misure.parametriHV), std::optional<ParametriHV>(parametri));
     QCOMPARE(aperta.misure.f0, m.f0);
     QCOMPARE(aperta.misure.nw, m.nw);
@@ -449,6 +459,55 @@ void TestHV::fileDati()
     if (manca)
         QVERIFY(aperta.avviso.contains(QFileInfo(percorsi.at(1)).fileName()));
     QLocale::setDefault(QLocale::c());
+}
+
+void TestHV::fileDatiVersionePrecedente_data()
+{
+    // The stored value ("%1" the folder), the files that exist, the paths read.
+    QTest::addColumn<QString>("valore");
+    QTest::addColumn<QStringList>("esistono");
+    QTest::addColumn<QStringList>("attesi");
+
+    const QStringList abc = {u"%1/a.sac"_s, u"%1/b.sac"_s, u"%1/c.sac"_s};
+    QTest::newRow("tre file uniti da virgole") << u"%1/a.sac,%1/b.sac,%1/c.sac"_s << abc << abc;
+    QTest::newRow("virgole con spazi intorno") << u"%1/a.sac, %1/b.sac ,%1/c.sac"_s << abc << abc;
+    QTest::newRow("uniti da virgole, file spariti") << u"%1/a.sac,%1/b.sac,%1/c.sac"_s << QStringList{} << abc;
+    QTest::newRow("un file esistente con la virgola nel nome")
+        << u"%1/rilievo, punto 3.sac"_s << QStringList{u"%1/rilievo, punto 3.sac"_s} << QStringList{u"%1/rilievo, punto 3.sac"_s};
+    // Nothing tells it from an older value then: it is read as one.
+    QTest::newRow("un file sparito con la virgola nel nome: letto come valore vecchio")
+        << u"%1/rilievo, punto 3.sac"_s << QStringList{} << QStringList{u"%1/rilievo"_s, u"punto 3.sac"_s};
+    QTest::newRow("una riga per file: le virgole restano")
+        << u"%1/x, 1.sac\\n%1/x, 2.sac\\n%1/x, 3.sac"_s << QStringList{}
+        << QStringList{u"%1/x, 1.sac"_s, u"%1/x, 2.sac"_s, u"%1/x, 3.sac"_s};
+}
+
+// Files of the previous version joined the recording's paths by commas: they still open.
+void TestHV::fileDatiVersionePrecedente()
+{
+    QFETCH(QString, valore);
+    QFETCH(QStringList, esistono);
+    QFETCH(QStringList, attesi);
+    QTemporaryDir cartella;
+    for (const QString &e : esistono) {
+        QFile f(e.arg(cartella.path()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString dati = cartella.filePath(u"vecchio.dat"_s);
+    QFile f(dati);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nf0=2.5\r\nfile_registrazione=" + valore.arg(cartella.path()).toUtf8()
+            + "\r\n");
+    f.close();
+    const filedati::Lettura letta = filedati::leggi(dati, false);
+    QVERIFY2(letta.errore.isEmpty(), qPrintable(letta.errore));
+    const misurefile::Apertura aperta = misurefile::daVoci(letta.voci);
+    QStringList percorsi;
+    for (const QString &a : attesi)
+        percorsi.append(a.arg(cartella.path()));
+    QCOMPARE(aperta.misure.fileRegistrazione, percorsi);
+    QCOMPARE(aperta.misure.f0, 2.5f);
+    QCOMPARE(aperta.avviso.isEmpty(), esistono.size() == attesi.size());
 }
 
 QTEST_GUILESS_MAIN(TestHV)

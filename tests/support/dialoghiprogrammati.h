@@ -14,6 +14,8 @@ class DialoghiProgrammati : public Dialoghi
 {
 public:
     void prossimoFile(const QString &percorso, const QString &filtro = QString()) { m_file.enqueue({percorso, filtro}); }
+    // The answer of the next "apri più file": the files chosen together (none: cancelled).
+    void prossimiFile(const QStringList &percorsi, const QString &filtro = QString()) { m_piuFile.enqueue({percorsi, filtro}); }
     void prossimaRisposta(QMessageBox::StandardButton risposta) { m_risposte.enqueue(risposta); }
     void prossimoCarattere(std::optional<QFont> carattere) { m_caratteri.enqueue(carattere); }
     void prossimoColore(std::optional<QColor> colore) { m_colori.enqueue(colore); }
@@ -27,7 +29,7 @@ public:
 
     bool tuttoConsumato() const
     {
-        return m_file.isEmpty() && m_risposte.isEmpty() && m_caratteri.isEmpty() && m_colori.isEmpty();
+        return m_file.isEmpty() && m_piuFile.isEmpty() && m_risposte.isEmpty() && m_caratteri.isEmpty() && m_colori.isEmpty();
     }
 
 protected:
@@ -35,6 +37,15 @@ protected:
     {
         richiesteApri.append(richiesta);
         return prossimaRispostaFile(u"apri"_s);
+    }
+    RispostaPiuFile mostraApriPiu(QWidget *, const RichiestaFile &richiesta) override
+    {
+        richiesteApri.append(richiesta);
+        if (m_piuFile.isEmpty()) {
+            inattesi << u"apri più file"_s;
+            return {};
+        }
+        return m_piuFile.dequeue();
     }
     RispostaFile mostraSalva(QWidget *, const RichiestaFile &richiesta) override
     {
@@ -82,6 +93,7 @@ private:
     }
 
     QQueue<RispostaFile> m_file;
+    QQueue<RispostaPiuFile> m_piuFile;
     QQueue<QMessageBox::StandardButton> m_risposte;
     QQueue<std::optional<QFont>> m_caratteri;
     QQueue<std::optional<QColor>> m_colori;

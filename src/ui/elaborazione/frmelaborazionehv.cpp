@@ -91,9 +91,9 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     // The recording.
     auto *fraRegistrazione = new QGroupBox(u"Registrazione"_s, this);
     fraRegistrazione->setObjectName(u"fraRegistrazione"_s);
-    m_btnAggiungi = new QPushButton(u"Aggiungi file…"_s, fraRegistrazione);
-    m_btnAggiungi->setObjectName(u"btnAggiungi"_s);
-    m_btnAggiungi->setToolTip(u"Un file con le tre componenti, o un file per componente"_s);
+    m_btnScegli = new QPushButton(u"Scegli file…"_s, fraRegistrazione);
+    m_btnScegli->setObjectName(u"btnScegli"_s);
+    m_btnScegli->setToolTip(u"Un file con le tre componenti, o i tre file delle componenti scelti insieme"_s);
     m_btnSvuota = new QPushButton(u"Svuota"_s, fraRegistrazione);
     m_btnSvuota->setObjectName(u"btnSvuota"_s);
     m_lblFile = new QLabel(fraRegistrazione);
@@ -112,7 +112,7 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     m_tblCanali->horizontalHeader()->setStretchLastSection(true);
     m_tblCanali->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *pulsantiFile = new QHBoxLayout;
-    pulsantiFile->addWidget(m_btnAggiungi);
+    pulsantiFile->addWidget(m_btnScegli);
     pulsantiFile->addWidget(m_btnSvuota);
     pulsantiFile->addStretch(1);
     auto *campionamento = new QHBoxLayout;
@@ -247,7 +247,7 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     tutto->addLayout(colonne, 1);
     tutto->addLayout(fondo);
 
-    connect(m_btnAggiungi, &QPushButton::clicked, this, &FrmElaborazioneHV::btnAggiungi_Click);
+    connect(m_btnScegli, &QPushButton::clicked, this, &FrmElaborazioneHV::btnScegli_Click);
     connect(m_btnSvuota, &QPushButton::clicked, this, &FrmElaborazioneHV::btnSvuota_Click);
     connect(m_btnCalcola, &QPushButton::clicked, this, &FrmElaborazioneHV::btnCalcola_Click);
     connect(m_btnAnnulla, &QPushButton::clicked, this, &FrmElaborazioneHV::btnAnnulla_Click);
@@ -295,7 +295,7 @@ void FrmElaborazioneHV::errore(const QString &testo)
     m_ambiente.dialoghi.messaggio(this, m);
 }
 
-void FrmElaborazioneHV::btnAggiungi_Click()
+void FrmElaborazioneHV::btnScegli_Click()
 {
     Dialoghi &dialoghi = m_ambiente.dialoghi;
     RichiestaFile richiesta;
@@ -304,14 +304,12 @@ void FrmElaborazioneHV::btnAggiungi_Click()
     richiesta.cartella = dialoghi.cartellaRecente(richiesta.categoria);
     richiesta.filtri = QStringList{u"Registrazioni (*.mseed *.miniseed *.ms *.sac *.saf *.txt *.dat *.asc)"_s,
                                    u"Tutti i file (*)"_s};
-    const RispostaFile risposta = dialoghi.apriFile(this, richiesta);
-    if (risposta.percorso.isEmpty())
+    const RispostaPiuFile risposta = dialoghi.apriPiuFile(this, richiesta);
+    if (risposta.percorsi.isEmpty())
         return;
-    dialoghi.ricordaFile(risposta.percorso, richiesta.categoria);
-    // A fourth file starts a new recording: no recording has more than three.
-    if (m_file.size() >= 3 || m_file.contains(risposta.percorso))
-        m_file.clear();
-    m_file.append(risposta.percorso);
+    // The whole recording in one step, so a choice replaces the one before: adding to it would
+    // mix a file of one recording with those of another.
+    m_file = risposta.percorsi;
     ispeziona();
 }
 
@@ -638,7 +636,7 @@ void FrmElaborazioneHV::aggiornaStato()
 {
     const bool libero = m_thread == nullptr;
     const bool curva = libero && m_risultato && m_risultato->ok() && m_risultato->curva.size() > 0;
-    m_btnAggiungi->setEnabled(libero);
+    m_btnScegli->setEnabled(libero);
     m_btnSvuota->setEnabled(libero && !m_file.isEmpty());
     m_btnCalcola->setEnabled(libero && !m_file.isEmpty());
     m_btnAnnulla->setEnabled(!libero);
@@ -650,7 +648,7 @@ void FrmElaborazioneHV::btnUsa_Click()
 {
     if (!m_risultato || !m_risultato->ok())
         return;
-    emit curvaScelta(hv::curvaDi(*m_risultato), hv::nomeDi(m_file), m_risultato->parametri.chiavi());
+    emit curvaScelta(hv::curvaDi(*m_risultato), m_file, m_risultato->parametri.chiavi());
 }
 
 void FrmElaborazioneHV::btnEsporta_Click()

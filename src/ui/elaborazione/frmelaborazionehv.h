@@ -57,14 +57,14 @@ public:
     std::optional<ParametriHV> parametri(QString *errore = nullptr) const;
 
 signals:
-    // "Usa questa curva": the curve as an imported file would give it, the recording's files
-    // joined by commas, the processing's key=value list.
-    void curvaScelta(const CurvaHV &curva, const QString &registrazione, const QList<std::pair<QString, QString>> &parametri);
+    // "Usa questa curva": the curve as an imported file would give it, the recording's files,
+    // the processing's key=value list.
+    void curvaScelta(const CurvaHV &curva, const QStringList &registrazione, const QList<std::pair<QString, QString>> &parametri);
     void avanzamento(int percento);
     void elaborazioneFinita(); // a processing or the directional view ended, however
 
 public slots:
-    void btnAggiungi_Click();
+    void btnScegli_Click();
     void btnSvuota_Click();
     void btnCalcola_Click();
     void btnAnnulla_Click();
@@ -105,7 +105,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_annulla;
     bool m_centrata = false;
 
-    QPushButton *m_btnAggiungi = nullptr;
+    QPushButton *m_btnScegli = nullptr;
     QPushButton *m_btnSvuota = nullptr;
     QLabel *m_lblFile = nullptr;
     QLineEdit *m_txtCampionamento = nullptr;

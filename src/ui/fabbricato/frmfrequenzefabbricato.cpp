@@ -195,11 +195,11 @@ std::optional<QStringList> FrmFrequenzeFabbricato::chiediRegistrazione(const QSt
     r.filtri = QStringList{u"Registrazioni (*.mseed *.miniseed *.ms *.sac *.saf *.txt *.dat *.csv)"_s,
                            u"Tutti i file (*)"_s};
     r.categoria = u"registrazioni"_s;
-    const RispostaFile scelta = m_ambiente.dialoghi.apriFile(this, r);
-    if (scelta.percorso.isEmpty())
+    // A recording in one file per component: its files chosen together.
+    const RispostaPiuFile scelta = m_ambiente.dialoghi.apriPiuFile(this, r);
+    if (scelta.percorsi.isEmpty())
         return std::nullopt;
-    // A recording in one file per component: the three paths joined by commas.
-    return scelta.percorso.split(u',', Qt::SkipEmptyParts);
+    return scelta.percorsi;
 }
 
 void FrmFrequenzeFabbricato::btnSommita_Click()

@@ -5,7 +5,6 @@
 #include "dialoghi.h"
 #include "finestre.h"
 #include "frmelaborazionehv.h"
-#include "hv.h"
 #include "frmfrequenzefabbricato.h"
 #include "lettorihv.h"
 #include "misurefile.h"
@@ -344,13 +343,13 @@ void FrmMisure::btnImporta_Click()
 void FrmMisure::btnElabora_Click()
 {
     mostraFinestra(m_elaborazione, m_ambiente.finestre, [this] {
-        auto *finestra = new FrmElaborazioneHV(m_ambiente, hv::fileDi(m_fileRegistrazione), m_parametriHV);
+        auto *finestra = new FrmElaborazioneHV(m_ambiente, m_fileRegistrazione, m_parametriHV);
         connect(finestra, &FrmElaborazioneHV::curvaScelta, this, &FrmMisure::usaRegistrazione);
         return finestra;
     });
 }
 
-void FrmMisure::usaRegistrazione(const CurvaHV &curva, const QString &registrazione,
+void FrmMisure::usaRegistrazione(const CurvaHV &curva, const QStringList &registrazione,
                                  const QList<std::pair<QString, QString>> &parametri)
 {
     m_curva = curva;
@@ -483,7 +482,7 @@ void FrmMisure::mostraTerreno()
     const QString nomeFile = QFileInfo(m_fileCurva).fileName();
     QStringList registrazione;
     bool registrazionePresente = true;
-    for (const QString &f : hv::fileDi(m_fileRegistrazione)) {
+    for (const QString &f : m_fileRegistrazione) {
         registrazione.append(QFileInfo(f).fileName());
         registrazionePresente = registrazionePresente && QFileInfo::exists(f);
     }
@@ -509,7 +508,7 @@ void FrmMisure::mostraTerreno()
         m_lblFile->setText(u"Nessuna curva importata"_s);
         break;
     }
-    const QString percorso = m_fileRegistrazione.isEmpty() ? m_fileCurva : m_fileRegistrazione;
+    const QString percorso = m_fileRegistrazione.isEmpty() ? m_fileCurva : m_fileRegistrazione.join(u'\n');
     m_lblFile->setToolTip(percorso.isEmpty() ? QString() : QDir::toNativeSeparators(percorso));
     m_lblFinestre->setText(u"Finestre (nw): %1"_s.arg(m.nw ? numeri::mostraIntero(*m.nw) : trattino));
     if (!m.f0)

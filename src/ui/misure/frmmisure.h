@@ -49,7 +49,7 @@ public slots:
     // "Elabora registrazione…": the H/V window, starting from the recording already in use.
     void btnElabora_Click();
     // The curve of a processed recording, taken as an imported file's.
-    void usaRegistrazione(const CurvaHV &curva, const QString &registrazione,
+    void usaRegistrazione(const CurvaHV &curva, const QStringList &registrazione,
                           const QList<std::pair<QString, QString>> &parametri);
 
     // "Elabora registrazioni…": the building's frequencies from its recordings.
@@ -75,7 +75,7 @@ private:
     Origine m_origine = Origine::Nessuna;
     std::optional<CurvaHV> m_curva;
     QString m_fileCurva;
-    QString m_fileRegistrazione; // the curve was computed from this recording
+    QStringList m_fileRegistrazione; // the curve was computed from this recording
     QList<std::pair<QString, QString>> m_parametriHV;
     QPointer<FrmElaborazioneHV> m_elaborazione;
     Misure m_salvate; // the stored values of a curve file that is no longer there

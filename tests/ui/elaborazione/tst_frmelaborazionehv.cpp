@@ -9,8 +9,10 @@
 #include "lettorihv.h"
 #include "modo.h"
 #include "numeri.h"
+#include "lettoriregistrazioni.h"
 #include "registrazioneprova.h"
 #include "registrazionifabbricato.h"
+#include "sacprova.h"
 #include "vistacurvahv.h"
 #include "vistatracce.h"
 
@@ -78,11 +80,13 @@ struct Prova
         QTest::keyClick(e, Qt::Key_Delete);
         QTest::keyClicks(e, testo);
     }
-    void aggiungi(const QString &percorso)
+    // "Scegli file…": the files chosen together in one dialog.
+    void scegli(const QStringList &percorsi)
     {
-        dialoghi.prossimoFile(percorso);
-        QTest::mouseClick(c<QPushButton>(u"btnAggiungi"_s), Qt::LeftButton);
+        dialoghi.prossimiFile(percorsi);
+        QTest::mouseClick(c<QPushButton>(u"btnScegli"_s), Qt::LeftButton);
     }
+    void aggiungi(const QString &percorso) { scegli({percorso}); }
     // "Calcola", and wait for the end.
     bool calcola(bool annulla = false)
     {
@@ -113,6 +117,8 @@ private slots:
     void clicSuUnaFinestra();
     void annullaLasciaLeMisure();
     void usaQuestaCurva();
+    void treFileInUnPasso_data();
+    void treFileInUnPasso();
     void esporta_data();
     void esporta();
     void canaliMalAssegnati();
@@ -123,6 +129,7 @@ private slots:
 private:
     QTemporaryDir m_cartella;
     QString m_registrazione;
+    QStringList m_sac; // the same recording in three SAC files, as the chooser lists them (E, N, Z)
 };
 
 void TstFrmElaborazioneHV::initTestCase()
@@ -133,6 +140,12 @@ void TstFrmElaborazioneHV::initTestCase()
     r.secondi = 400.0;
     r.f0 = 3.0;
     QVERIFY(r.scrivi(m_registrazione));
+    // A comma is legal in a path and must not split it.
+    const LetturaRegistrazione letta = leggiRegistrazione({m_registrazione}, {});
+    QVERIFY2(letta.registrazione, qPrintable(letta.errore));
+    for (const QString &c : {u"E"_s, u"N"_s, u"Z"_s})
+        m_sac.append(m_cartella.filePath(u"rilievo, punto 3 %1.sac"_s.arg(c)));
+    QVERIFY(sacprova::scrivi(*letta.registrazione, {m_sac[2], m_sac[1], m_sac[0]}));
 }
 
 void TstFrmElaborazioneHV::calcoloConAvanzamento()
@@ -247,7 +260,7 @@ void TstFrmElaborazioneHV::usaQuestaCurva()
 
     QCOMPARE(p.spia.size(), 1);
     const Misure &m = p.misure->misure();
-    QCOMPARE(m.fileRegistrazione, m_registrazione);
+    QCOMPARE(m.fileRegistrazione, QStringList{m_registrazione});
     QVERIFY(m.fileCurva.isEmpty());
     QVERIFY(m.curva && m.curva->frequenze == r.curva.frequenze && m.curva->media == r.curva.media);
     QCOMPARE(m.f0, numeri::aSingola(r.f0Medio));
@@ -262,6 +275,54 @@ void TstFrmElaborazioneHV::usaQuestaCurva()
     QVERIFY(p.misure->verifica());
     QCOMPARE(p.misure->findChild<QLabel *>(u"lblFile"_s)->text(), u"Registrazione: sito.saf"_s);
     QCOMPARE(p.misure->findChild<QLabel *>(u"lblFinestre"_s)->text(), u"Finestre (nw): %1"_s.arg(r.finestreValide()));
+}
+
+void TstFrmElaborazioneHV::treFileInUnPasso_data()
+{
+    QTest::addColumn<bool>("primaUnAltro");
+    QTest::newRow("tre SAC scelti insieme") << false;
+    // Adding to what was there would mix two recordings.
+    QTest::newRow("la scelta sostituisce la registrazione di prima") << true;
+}
+
+// A recording in one file per component is chosen in one step and processed as one.
+void TstFrmElaborazioneHV::treFileInUnPasso()
+{
+    QFETCH(bool, primaUnAltro);
+    Prova p;
+    p.apri();
+    if (primaUnAltro)
+        p.aggiungi(m_registrazione);
+    p.scegli(m_sac);
+    QCOMPARE(p.dialoghi.richiesteApri.size(), primaUnAltro ? 2 : 1);
+    QCOMPARE(p.finestra->file(), m_sac);
+    auto *canali = p.c<QTableWidget>(u"tblCanali"_s);
+    QCOMPARE(canali->rowCount(), 3);
+    // Listed as chosen, each mapped by its own code.
+    const QStringList codici = {u"HHE"_s, u"HHN"_s, u"HHZ"_s}, componenti = {u"E"_s, u"N"_s, u"Z"_s};
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(canali->item(r, 0)->text(), codici.at(r));
+        QCOMPARE(canali->item(r, 2)->text(), u"2026-05-04 10:00:00"_s);
+        QCOMPARE(qobject_cast<QComboBox *>(canali->cellWidget(r, 4))->currentText(), componenti.at(r));
+    }
+    QCOMPARE(p.c<QLabel>(u"lblFile"_s)->text(), u"rilievo, punto 3 E.sac, rilievo, punto 3 N.sac, rilievo, punto 3 Z.sac"_s);
+    // For looking at it: DR_CATTURA=prefix saves the window with the three files listed.
+    if (const QString cattura = qEnvironmentVariable("DR_CATTURA"); !cattura.isEmpty() && !primaUnAltro) {
+        p.finestra->resize(p.finestra->sizeHint().expandedTo(QSize(1200, 800)));
+        QTest::qWait(200);
+        QVERIFY(p.finestra->grab().save(cattura + u"-tre-file.png"_s));
+    }
+
+    p.scrivi(u"txtFinestra"_s, u"25"_s);
+    QVERIFY(p.calcola());
+    const auto &r = p.finestra->risultato();
+    QVERIFY2(r && r->ok(), r ? qPrintable(r->errore) : "no result");
+    QVERIFY(r->picco && std::fabs(r->picco->f0 - 3.0) < 0.5);
+    QTest::mouseClick(p.c<QPushButton>(u"btnUsa"_s), Qt::LeftButton);
+    QCOMPARE(p.misure->misure().fileRegistrazione, m_sac);
+    QCOMPARE(p.misure->findChild<QLabel *>(u"lblFile"_s)->text(),
+             u"Registrazione: rilievo, punto 3 E.sac, rilievo, punto 3 N.sac, rilievo, punto 3 Z.sac"_s);
+    QVERIFY(p.dialoghi.inattesi.isEmpty());
 }
 
 void TstFrmElaborazioneHV::esporta_data()

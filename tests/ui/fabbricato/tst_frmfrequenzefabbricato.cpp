@@ -8,10 +8,12 @@
 #include "frmelaborazionehv.h"
 #include "frmfrequenzefabbricato.h"
 #include "frmmisure.h"
+#include "lettoriregistrazioni.h"
 #include "misurefile.h"
 #include "preferenze.h"
 #include "rapporto.h"
 #include "registrazionifabbricato.h"
+#include "sacprova.h"
 #include "verifica.h"
 
 #include <QDir>
@@ -51,12 +53,13 @@ T *controllo(QWidget *w, const QString &nome)
 }
 
 // Chooses the recordings through the dialogs and clicks "Calcola"; waits for the end.
-void calcola(Prova &p, FrmFrequenzeFabbricato &f, const QString &sommita, const QString &base)
+// Each recording is one file, or its files chosen together.
+void calcola(Prova &p, FrmFrequenzeFabbricato &f, const QStringList &sommita, const QStringList &base)
 {
-    p.dialoghi.prossimoFile(sommita);
+    p.dialoghi.prossimiFile(sommita);
     controllo<QPushButton>(&f, u"btnSommita"_s)->click();
     if (!base.isEmpty()) {
-        p.dialoghi.prossimoFile(base);
+        p.dialoghi.prossimiFile(base);
         controllo<QPushButton>(&f, u"btnBase"_s)->click();
     }
     controllo<QPushButton>(&f, u"btnCalcola"_s)->click();
@@ -77,6 +80,7 @@ private slots:
         QSettings().clear();
     }
     void calcolaEUsa();
+    void sommitaInTreFile();
     void annullaNonCambiaNulla();
     void senzaPicco();
     void parametriCondivisi_data();
@@ -84,6 +88,7 @@ private slots:
 
 private:
     QTemporaryDir m_cartella;
+    QStringList m_sommitaSac; // sommita.saf as three SAC files, Z N E
 };
 
 void TstFrmFrequenzeFabbricato::initTestCase()
@@ -92,6 +97,11 @@ void TstFrmFrequenzeFabbricato::initTestCase()
     QVERIFY(QDir().mkpath(m_cartella.filePath(u"piatto"_s)));
     QVERIFY(registrazionifabbricato::scriviFabbricato(m_cartella.path(), 30.0, 2.5, 4.0));
     QVERIFY(registrazionifabbricato::scriviFabbricato(m_cartella.filePath(u"piatto"_s), 30.0, 0.0, 0.0));
+    const LetturaRegistrazione sommita = leggiRegistrazione({m_cartella.filePath(u"sommita.saf"_s)}, {});
+    QVERIFY2(sommita.registrazione, qPrintable(sommita.errore));
+    for (const QString &c : {u"Z"_s, u"N"_s, u"E"_s})
+        m_sommitaSac.append(m_cartella.filePath(u"tetto, punto 1 %1.sac"_s.arg(c)));
+    QVERIFY(sacprova::scrivi(*sommita.registrazione, m_sommitaSac));
 }
 
 void TstFrmFrequenzeFabbricato::calcolaEUsa()
@@ -107,7 +117,7 @@ void TstFrmFrequenzeFabbricato::calcolaEUsa()
     controllo<QDoubleSpinBox>(f, u"spnOrientamento"_s)->setValue(30.0);
     controllo<QLineEdit>(f, u"txtPunti"_s)->setText(u"300"_s);
     auto *barra = controllo<QProgressBar>(f, u"barAvanzamento"_s);
-    calcola(p, *f, m_cartella.filePath(u"sommita.saf"_s), m_cartella.filePath(u"base.saf"_s));
+    calcola(p, *f, {m_cartella.filePath(u"sommita.saf"_s)}, {m_cartella.filePath(u"base.saf"_s)});
     QVERIFY(controllo<QPushButton>(f, u"btnAnnulla"_s)->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(f->analisi().has_value(), 120000);
     QCOMPARE(barra->value(), 100);
@@ -183,6 +193,33 @@ void TstFrmFrequenzeFabbricato::calcolaEUsa()
     f->close();
 }
 
+// The top floor's recording in one file per component, its three files chosen in one step (a
+// comma in their names): the same frequencies as from the one file, and its paths kept.
+void TstFrmFrequenzeFabbricato::sommitaInTreFile()
+{
+    Prova p;
+    auto misure = std::make_unique<FrmMisure>(p.ambiente);
+    auto *f = new FrmFrequenzeFabbricato(p.ambiente);
+    connect(f, &FrmFrequenzeFabbricato::frequenzeScelte, misure.get(), &FrmMisure::usaFrequenzeFabbricato);
+    controllo<QDoubleSpinBox>(f, u"spnOrientamento"_s)->setValue(30.0);
+    controllo<QLineEdit>(f, u"txtPunti"_s)->setText(u"300"_s);
+    calcola(p, *f, m_sommitaSac, {m_cartella.filePath(u"base.saf"_s)});
+    QCOMPARE(p.dialoghi.richiesteApri.size(), 2);
+    QCOMPARE(controllo<QLabel>(f, u"lblSommita"_s)->text(), u"tetto, punto 1 Z.sac, tetto, punto 1 N.sac, tetto, punto 1 E.sac"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(f->analisi().has_value(), 120000);
+    QVERIFY2(controllo<QLabel>(f, u"lblAvviso"_s)->text().isEmpty(), qPrintable(controllo<QLabel>(f, u"lblAvviso"_s)->text()));
+    QVERIFY(f->frequenza(0) && std::abs(f->frequenza(0)->f0 - 2.5) < 0.1);
+    QVERIFY(f->frequenza(1) && std::abs(f->frequenza(1)->f0 - 4.0) < 0.1);
+
+    controllo<QPushButton>(f, u"btnUsa"_s)->click();
+    const Misure &m = misure->misure();
+    QVERIFY(m.origineFabbricato);
+    QCOMPARE(m.origineFabbricato->fileSommita, m_sommitaSac);
+    QCOMPARE(misurefile::daVoci(misurefile::voci(m)).misure.origineFabbricato, m.origineFabbricato);
+    QVERIFY(p.dialoghi.tuttoConsumato() && p.dialoghi.inattesi.isEmpty());
+    f->close();
+}
+
 void TstFrmFrequenzeFabbricato::annullaNonCambiaNulla()
 {
     Prova p;
@@ -194,7 +231,7 @@ void TstFrmFrequenzeFabbricato::annullaNonCambiaNulla()
     auto *annulla = controllo<QPushButton>(f, u"btnAnnulla"_s);
     orientamento->setValue(30.0);
     punti->setText(u"300"_s);
-    calcola(p, *f, m_cartella.filePath(u"sommita.saf"_s), {});
+    calcola(p, *f, {m_cartella.filePath(u"sommita.saf"_s)}, {});
     QTRY_VERIFY_WITH_TIMEOUT(f->analisi().has_value(), 120000);
     const double prima = f->frequenza(0)->f0;
 
@@ -225,7 +262,7 @@ void TstFrmFrequenzeFabbricato::senzaPicco()
     auto *f = new FrmFrequenzeFabbricato(p.ambiente);
     f->show();
     controllo<QLineEdit>(f, u"txtPunti"_s)->setText(u"300"_s);
-    calcola(p, *f, m_cartella.filePath(u"piatto/sommita.saf"_s), {});
+    calcola(p, *f, {m_cartella.filePath(u"piatto/sommita.saf"_s)}, {});
     QTRY_VERIFY_WITH_TIMEOUT(f->analisi().has_value(), 120000);
     QVERIFY(!f->frequenza(0) && !f->frequenza(1));
     QCOMPARE(controllo<QLabel>(f, u"lblFrequenza0"_s)->text(), u"Frequenza longitudinale: nessun picco chiaro, nessun valore"_s);
