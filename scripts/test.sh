@@ -17,6 +17,8 @@ echo "==> Building"
 cmake --build --preset "$preset"
 
 echo "==> Running the tests"
-# One test program per processor: each has its own settings folder and temporary files.
-export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+# One test program per processor, four at most (a sanitizer build's programs are large): each
+# has its own settings folder and temporary files.
+processori=$(nproc)
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$((processori < 4 ? processori : 4))}"
 ctest --preset "$preset"
