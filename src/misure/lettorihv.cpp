@@ -27,17 +27,6 @@ bool blank(char c)
     return c == ' ' || c == '\t';
 }
 
-QByteArrayView ripulita(QByteArrayView testo)
-{
-    qsizetype inizio = 0;
-    qsizetype fine = testo.size();
-    while (inizio < fine && blank(testo.at(inizio)))
-        ++inizio;
-    while (fine > inizio && blank(testo.at(fine - 1)))
-        --fine;
-    return testo.sliced(inizio, fine - inizio);
-}
-
 bool iniziaCon(QByteArrayView testo, QByteArrayView prefisso)
 {
     return testo.size() >= prefisso.size()
@@ -124,11 +113,6 @@ int dividi(QByteArrayView riga, char separatore, std::array<QByteArrayView, colo
     return n;
 }
 
-QString percorsoMostrato(const QString &percorso)
-{
-    return citazioneSicura(QDir::toNativeSeparators(percorso).toUtf8(), 200);
-}
-
 // The standard deviation of f0 from the window statistics of a Geopsy file: half the distance of
 // min and max when they sit symmetrically around the mean, else the first-order width of a
 // lognormal distribution, f0 · ln(max/min) / 2.
@@ -142,6 +126,22 @@ double sigmaDaMinMax(double media, double minimo, double massimo)
 }
 
 } // namespace
+
+QByteArrayView ripulita(QByteArrayView testo)
+{
+    qsizetype inizio = 0;
+    qsizetype fine = testo.size();
+    while (inizio < fine && blank(testo.at(inizio)))
+        ++inizio;
+    while (fine > inizio && blank(testo.at(fine - 1)))
+        --fine;
+    return testo.sliced(inizio, fine - inizio);
+}
+
+QString percorsoMostrato(const QString &percorso)
+{
+    return citazioneSicura(QDir::toNativeSeparators(percorso).toUtf8(), 200);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The common part of the readers.

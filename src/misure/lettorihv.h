@@ -116,3 +116,9 @@ LetturaCurvaHV leggiCurvaHV(const QString &percorso);
 // At most `massimo` characters of a line for a message, with control characters shown as
 // escapes and tabs as blanks, so that no text from a file can disturb the message.
 QString citazioneSicura(QByteArrayView testo, qsizetype massimo = 60);
+
+// A path as a message names it: native separators, quoted safely, at most 200 characters.
+QString percorsoMostrato(const QString &percorso);
+
+// A field or a line without the blanks and tabs around it.
+QByteArrayView ripulita(QByteArrayView testo);

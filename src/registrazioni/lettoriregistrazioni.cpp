@@ -96,11 +96,6 @@ namespace {
 
 const char *const nomiComponenti[3] = {"Z", "N", "E"};
 
-QString percorsoMostrato(const QString &percorso)
-{
-    return citazioneSicura(QDir::toNativeSeparators(percorso).toUtf8(), 200);
-}
-
 QString elencoCanali(const std::vector<CanaleLetto> &canali)
 {
     QStringList nomi;

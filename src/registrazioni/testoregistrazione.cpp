@@ -27,17 +27,6 @@ bool blank(char c)
     return c == ' ' || c == '\t';
 }
 
-QByteArrayView ripulita(QByteArrayView testo)
-{
-    qsizetype inizio = 0;
-    qsizetype fine = testo.size();
-    while (inizio < fine && blank(testo.at(inizio)))
-        ++inizio;
-    while (fine > inizio && blank(testo.at(fine - 1)))
-        --fine;
-    return testo.sliced(inizio, fine - inizio);
-}
-
 // A finite number written with '.' (or, when `virgola`, ',') as decimal separator, the whole
 // field and nothing else: no letters, so no "nan" or "inf" either.
 bool leggiNumero(QByteArrayView campo, double &valore, bool virgola = false)
