@@ -9,6 +9,7 @@
 #include "lettoriregistrazioni.h"
 #include "numeri.h"
 #include "gruppoparametri.h"
+#include "riquadrosesame.h"
 #include "vistacurvahv.h"
 #include "vistatracce.h"
 
@@ -55,19 +56,6 @@ QLineEdit *campo(QWidget *genitore, const QString &nome)
 QString breve(double v)
 {
     return std::isfinite(v) ? numeri::mostraBreve(v) : trattino;
-}
-
-const char *const righeSesame[] = {"affidabilità i", "affidabilità ii", "affidabilità iii", "chiarezza i",
-                                   "chiarezza ii", "chiarezza iii", "chiarezza iv", "chiarezza v", "chiarezza vi"};
-
-QString esitoTesto(EsitoCriterio esito)
-{
-    switch (esito) {
-    case EsitoCriterio::Soddisfatto: return u"sì"_s;
-    case EsitoCriterio::NonSoddisfatto: return u"no"_s;
-    case EsitoCriterio::NonValutabile: break;
-    }
-    return u"n.d."_s;
 }
 
 QString durata(double secondi)
@@ -146,44 +134,7 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     calcolo->addWidget(m_barra, 1);
     calcolo->addWidget(m_btnAnnulla);
 
-    // SESAME.
-    auto *fraSesame = new QGroupBox(u"SESAME (2004)"_s, this);
-    fraSesame->setObjectName(u"fraSesame"_s);
-    m_tblSesame = new QTableWidget(9, 5, fraSesame);
-    m_tblSesame->setObjectName(u"tblSesame"_s);
-    m_tblSesame->setHorizontalHeaderLabels({u"Criterio"_s, u"Condizione"_s, u"Valore"_s, u"Soglia"_s, u"Esito"_s});
-    m_tblSesame->verticalHeader()->hide();
-    m_tblSesame->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tblSesame->setSelectionMode(QAbstractItemView::NoSelection);
-    m_tblSesame->setFocusPolicy(Qt::NoFocus);
-    m_tblSesame->setWordWrap(false);
-    for (int r = 0; r < 9; ++r) {
-        for (int c = 0; c < 5; ++c) {
-            auto *voce = new QTableWidgetItem(c == 0 ? QString::fromUtf8(righeSesame[r]) : QString());
-            voce->setTextAlignment((c >= 2 && c < 4 ? Qt::AlignRight : (c == 4 ? Qt::AlignHCenter : Qt::AlignLeft)) | Qt::AlignVCenter);
-            m_tblSesame->setItem(r, c, voce);
-        }
-    }
-    // Sized for the widest texts it will hold, so that it never scrolls.
-    m_tblSesame->item(0, 1)->setText(u"A(f) < A0/2 per qualche f tra f0/4 e f0 "_s);
-    m_tblSesame->item(0, 2)->setText(u"0000,000"_s);
-    m_tblSesame->item(0, 3)->setText(u"0000,000"_s);
-    m_tblSesame->resizeColumnsToContents();
-    m_tblSesame->resizeRowsToContents();
-    m_tblSesame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tblSesame->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int bordo = 2 * m_tblSesame->frameWidth();
-    m_tblSesame->setFixedSize(m_tblSesame->horizontalHeader()->length() + bordo,
-                              m_tblSesame->horizontalHeader()->sizeHint().height() + m_tblSesame->verticalHeader()->length() + bordo);
-    m_lblAffidabilita = new QLabel(fraSesame);
-    m_lblAffidabilita->setObjectName(u"lblAffidabilita"_s);
-    m_lblChiarezza = new QLabel(fraSesame);
-    m_lblChiarezza->setObjectName(u"lblChiarezza"_s);
-    auto *sesame = new QVBoxLayout(fraSesame);
-    sesame->addWidget(m_tblSesame);
-    sesame->addWidget(m_lblAffidabilita);
-    sesame->addWidget(m_lblChiarezza);
-    sesame->addStretch(1);
+    m_sesame = new RiquadroSesame(this);
 
     // The views.
     m_picTracce = new VistaTracce(this);
@@ -223,7 +174,7 @@ FrmElaborazioneHV::FrmElaborazioneHV(Ambiente &ambiente, const QStringList &file
     sinistra->addWidget(m_parametri);
     sinistra->addLayout(calcolo);
     sinistra->addWidget(m_lblEsito);
-    sinistra->addWidget(fraSesame);
+    sinistra->addWidget(m_sesame);
     sinistra->addStretch(1);
     // The choices scroll when the screen is too small for them all (a large scale factor).
     auto *pannello = new QWidget(this);
@@ -602,34 +553,7 @@ void FrmElaborazioneHV::mostraRisultato()
 
 void FrmElaborazioneHV::mostraSesame(const std::optional<VerificaSesame> &v)
 {
-    const auto riempi = [&](int riga, const CriterioSesame *c, bool percento) {
-        const auto valore = [&](double x) {
-            if (std::isnan(x))
-                return u"n.d."_s;
-            return percento ? breve(x * 100.0) + u" %"_s : breve(x);
-        };
-        m_tblSesame->item(riga, 1)->setText(c ? c->condizione : QString());
-        m_tblSesame->item(riga, 2)->setText(c ? valore(c->valore) : QString());
-        m_tblSesame->item(riga, 3)->setText(c ? valore(c->soglia) : QString());
-        QTableWidgetItem *esito = m_tblSesame->item(riga, 4);
-        esito->setText(c ? esitoTesto(c->esito) : QString());
-        esito->setForeground(!c || c->esito == EsitoCriterio::NonValutabile
-                                 ? palette().color(QPalette::Text)
-                                 : (c->soddisfatto() ? QColor(0, 128, 0) : QColor(200, 0, 0)));
-    };
-    if (!v) {
-        for (int r = 0; r < 9; ++r)
-            riempi(r, nullptr, false);
-        m_lblAffidabilita->setText(u"verifica SESAME: serve una curva con un picco nell'intervallo"_s);
-        m_lblChiarezza->clear();
-        return;
-    }
-    for (int r = 0; r < 3; ++r)
-        riempi(r, &v->affidabilita.at(r), false);
-    for (int r = 0; r < 6; ++r)
-        riempi(3 + r, &v->chiarezza.at(r), r == 3);
-    m_lblAffidabilita->setText(v->sintesiAffidabilita());
-    m_lblChiarezza->setText(v->sintesiChiarezza());
+    m_sesame->mostra(v, u"verifica SESAME: serve una curva con un picco nell'intervallo"_s);
 }
 
 void FrmElaborazioneHV::aggiornaStato()

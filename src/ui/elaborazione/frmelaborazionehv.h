@@ -24,6 +24,7 @@ class QProgressBar;
 class QScrollArea;
 class QPushButton;
 class QTableWidget;
+class RiquadroSesame;
 class QTabWidget;
 class QThread;
 class VistaCurvaHV;
@@ -123,9 +124,7 @@ private:
     QTabWidget *m_schede = nullptr;
     VistaCurvaHV *m_picCurva = nullptr;
     VistaMappaDirezionale *m_picMappa = nullptr;
-    QTableWidget *m_tblSesame = nullptr;
-    QLabel *m_lblAffidabilita = nullptr;
-    QLabel *m_lblChiarezza = nullptr;
+    RiquadroSesame *m_sesame = nullptr;
 
     QPushButton *m_btnUsa = nullptr;
     QPushButton *m_btnEsporta = nullptr;

@@ -9,6 +9,7 @@
 #include "lettorihv.h"
 #include "misurefile.h"
 #include "numeri.h"
+#include "riquadrosesame.h"
 #include "vistacurvahv.h"
 
 #include <QCheckBox>
@@ -90,19 +91,6 @@ QLabel *etichetta(QWidget *genitore, const QString &nome, const QString &testo =
     return l;
 }
 
-const char *const righeSesame[] = {"affidabilità i", "affidabilità ii", "affidabilità iii", "chiarezza i",
-                                   "chiarezza ii", "chiarezza iii", "chiarezza iv", "chiarezza v", "chiarezza vi"};
-
-QString esitoTesto(EsitoCriterio esito)
-{
-    switch (esito) {
-    case EsitoCriterio::Soddisfatto: return u"sì"_s;
-    case EsitoCriterio::NonSoddisfatto: return u"no"_s;
-    case EsitoCriterio::NonValutabile: break;
-    }
-    return u"n.d."_s;
-}
-
 } // namespace
 
 FrmMisure::FrmMisure(Ambiente &ambiente, QWidget *parent)
@@ -171,49 +159,7 @@ FrmMisure::FrmMisure(Ambiente &ambiente, QWidget *parent)
     terreno->addWidget(m_picCurva, 1);
     terreno->addLayout(ingressi);
 
-    // SESAME.
-    auto *fraSesame = new QGroupBox(u"SESAME (2004)"_s, this);
-    fraSesame->setObjectName(u"fraSesame"_s);
-    m_tblSesame = new QTableWidget(9, 5, fraSesame);
-    m_tblSesame->setObjectName(u"tblSesame"_s);
-    m_tblSesame->setHorizontalHeaderLabels({u"Criterio"_s, u"Condizione"_s, u"Valore"_s, u"Soglia"_s, u"Esito"_s});
-    m_tblSesame->verticalHeader()->hide();
-    m_tblSesame->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tblSesame->setSelectionMode(QAbstractItemView::NoSelection);
-    m_tblSesame->setFocusPolicy(Qt::NoFocus);
-    for (int r = 0; r < 9; ++r) {
-        for (int c = 0; c < 5; ++c) {
-            auto *voce = new QTableWidgetItem(c == 0 ? QString::fromUtf8(righeSesame[r]) : QString());
-            voce->setTextAlignment((c >= 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            if (c == 4)
-                voce->setTextAlignment(Qt::AlignCenter);
-            m_tblSesame->setItem(r, c, voce);
-        }
-    }
-    m_tblSesame->setWordWrap(false);
-    m_tblSesame->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_tblSesame->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_tblSesame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tblSesame->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tblSesame->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    // The widest texts the table will hold, so that it never needs scrolling.
-    m_tblSesame->item(0, 1)->setText(u"A(f) < A0/2 per qualche f tra f0/4 e f0 "_s);
-    m_tblSesame->item(0, 2)->setText(u"0000,000"_s);
-    m_tblSesame->item(0, 3)->setText(u"0000,000"_s);
-    m_tblSesame->resizeColumnsToContents();
-    m_tblSesame->resizeRowsToContents();
-    m_tblSesame->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    const int bordo = 2 * m_tblSesame->frameWidth();
-    m_tblSesame->setFixedSize(m_tblSesame->horizontalHeader()->length() + bordo,
-                              m_tblSesame->horizontalHeader()->sizeHint().height()
-                                  + m_tblSesame->verticalHeader()->length() + bordo);
-    m_lblAffidabilita = etichetta(fraSesame, u"lblAffidabilita"_s);
-    m_lblChiarezza = etichetta(fraSesame, u"lblChiarezza"_s);
-    auto *sesame = new QVBoxLayout(fraSesame);
-    sesame->addWidget(m_tblSesame);
-    sesame->addWidget(m_lblAffidabilita);
-    sesame->addWidget(m_lblChiarezza);
-    sesame->addStretch(1);
+    m_sesame = new RiquadroSesame(this);
 
     // Building.
     auto *fraFabbricato = new QGroupBox(u"Fabbricato"_s, this);
@@ -231,7 +177,7 @@ FrmMisure::FrmMisure(Ambiente &ambiente, QWidget *parent)
     m_btnChiudi->setObjectName(u"btnChiudi"_s);
 
     auto *destra = new QVBoxLayout;
-    destra->addWidget(fraSesame, 1);
+    destra->addWidget(m_sesame, 1);
     destra->addWidget(fraFabbricato);
     auto *colonne = new QHBoxLayout;
     colonne->addWidget(fraTerreno, 1);
@@ -535,38 +481,9 @@ void FrmMisure::mostraTerreno()
 
 void FrmMisure::mostraSesame()
 {
-    const auto riempi = [&](int riga, const CriterioSesame *c, bool percento) {
-        const auto valore = [&](double v) {
-            if (std::isnan(v))
-                return u"n.d."_s;
-            return percento ? breve(v * 100.0) + u" %"_s : breve(v);
-        };
-        m_tblSesame->item(riga, 1)->setText(c ? c->condizione : QString());
-        m_tblSesame->item(riga, 2)->setText(c ? valore(c->valore) : QString());
-        m_tblSesame->item(riga, 3)->setText(c ? valore(c->soglia) : QString());
-        QTableWidgetItem *esito = m_tblSesame->item(riga, 4);
-        esito->setText(c ? esitoTesto(c->esito) : QString());
-        const QColor colore = !c || c->esito == EsitoCriterio::NonValutabile
-                                  ? palette().color(QPalette::Text)
-                                  : (c->soddisfatto() ? QColor(0, 128, 0) : QColor(200, 0, 0));
-        esito->setForeground(colore);
-    };
-    if (!m_verifica) {
-        for (int r = 0; r < 9; ++r)
-            riempi(r, nullptr, false);
-        const QString motivo = m_origine == Origine::Curva ? u"verifica SESAME: serve la lunghezza delle finestre e un picco nell'intervallo"_s
-                                                           : u"verifica SESAME: serve una curva H/V importata"_s;
-        m_lblAffidabilita->setText(motivo);
-        m_lblChiarezza->clear();
-        return;
-    }
-    const VerificaSesame &v = *m_verifica;
-    for (int r = 0; r < 3; ++r)
-        riempi(r, &v.affidabilita.at(r), false);
-    for (int r = 0; r < 6; ++r)
-        riempi(3 + r, &v.chiarezza.at(r), r == 3);
-    m_lblAffidabilita->setText(v.sintesiAffidabilita());
-    m_lblChiarezza->setText(v.sintesiChiarezza());
+    m_sesame->mostra(m_verifica, m_origine == Origine::Curva
+                                     ? u"verifica SESAME: serve la lunghezza delle finestre e un picco nell'intervallo"_s
+                                     : u"verifica SESAME: serve una curva H/V importata"_s);
 }
 
 void FrmMisure::showEvent(QShowEvent *evento)

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class RiquadroSesame;
 class VistaCurvaHV;
 
 // frmMisure, "Misure sperimentali": the ground's H/V survey (an imported curve, or f0 and σf
@@ -97,9 +98,7 @@ private:
     QLineEdit *m_txtFMin = nullptr;
     QLineEdit *m_txtFMax = nullptr;
     QLineEdit *m_txtLw = nullptr;
-    QTableWidget *m_tblSesame = nullptr;
-    QLabel *m_lblAffidabilita = nullptr;
-    QLabel *m_lblChiarezza = nullptr;
+    RiquadroSesame *m_sesame = nullptr;
     QLineEdit *m_txtFLong = nullptr;
     QLineEdit *m_txtFTrasv = nullptr;
     QPushButton *m_btnChiudi = nullptr;
