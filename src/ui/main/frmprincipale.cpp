@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QFrame>
@@ -35,6 +36,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QWidgetAction>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +66,6 @@ QRect sottoToolbar(int sinistra, int alto, int larghezza, int altezza)
 QLabel *etichetta(QWidget *genitore, const QString &testo, int sinistra, int alto, int larghezzaACapo = 0)
 {
     auto *label = new QLabel(testo, genitore);
-    label->setFont(fontControlli());
     label->move(twips::punto(sinistra, alto));
     if (larghezzaACapo > 0) {
         label->setWordWrap(true);
@@ -77,9 +80,13 @@ QComboBox *comboModificabile(QWidget *genitore, const QString &nome, const QStri
 {
     auto *combo = new QComboBox(genitore);
     combo->setObjectName(nome);
-    combo->setFont(fontControlli());
-    combo->setEditable(true);
-    // A list of suggestions only: no completion while typing, no entries added on Enter.
+    // Editable through a line edit of our own: QComboBox::setEditable builds the drop-down list
+    // at once, and setLineEdit makes a completer for a field that has none. A list of
+    // suggestions only: no completion while typing, no entries added on Enter.
+    auto *campo = new QLineEdit(combo);
+    campo->setCompleter(new QCompleter(campo));
+    campo->setPalette(combo->palette());
+    combo->setLineEdit(campo);
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
     // Only a pick from the list is a Click: QComboBox would also report a typed text that
@@ -96,12 +103,40 @@ QLineEdit *campoVelocita(QWidget *genitore, const QString &nome, const QString &
 {
     auto *campo = new QLineEdit(testo, genitore);
     campo->setObjectName(nome);
-    campo->setFont(fontControlli());
     campo->setAlignment(Qt::AlignCenter);
     campo->setToolTip(u"Modificare valore..."_s);
     campo->setGeometry(posto);
     return campo;
 }
+
+// The controls of a bold-captioned frame lie on a clear sheet in the controls' font, which they
+// take as they are made: no font change reaches them afterwards, and a combo box builds its
+// drop-down list at every font change.
+QWidget *foglioDelRiquadro(QGroupBox *riquadro)
+{
+    auto *foglio = new QWidget(riquadro);
+    foglio->setObjectName(riquadro->objectName() + u"Controlli"_s);
+    foglio->setFont(fontControlli());
+    foglio->setGeometry(riquadro->rect());
+    return foglio;
+}
+
+// A widget made in the toolbar rather than moved into it: QToolBar::addWidget takes a widget
+// out of its parent and puts it back, two font changes.
+class WidgetNellaToolbar : public QWidgetAction
+{
+public:
+    WidgetNellaToolbar(std::function<QWidget *(QWidget *)> crea, QObject *genitore)
+        : QWidgetAction(genitore), m_crea(std::move(crea))
+    {
+    }
+
+protected:
+    QWidget *createWidget(QWidget *genitore) override { return m_crea(genitore); }
+
+private:
+    std::function<QWidget *(QWidget *)> m_crea;
+};
 
 QStringList numeriDa1A(int ultimo)
 {
@@ -242,15 +277,19 @@ void FrmPrincipale::creaSelettoreNorma()
     Toolbar1->addWidget(spinta);
     auto *etichettaNorma = new QLabel(u"&Norma "_s, Toolbar1);
     etichettaNorma->setObjectName(u"lblNorma"_s);
-    cmbNorma = new QComboBox(Toolbar1);
-    cmbNorma->setObjectName(u"cmbNorma"_s);
-    cmbNorma->setFocusPolicy(Qt::StrongFocus);
-    for (const Norma n : {Norma::NTC2008, Norma::NTC2018})
-        cmbNorma->addItem(norma::nome(n), QVariant::fromValue(static_cast<int>(n)));
-    cmbNorma->setToolTip(u"Norma per la categoria di sottosuolo"_s);
-    etichettaNorma->setBuddy(cmbNorma);
     Toolbar1->addWidget(etichettaNorma);
-    Toolbar1->addWidget(cmbNorma);
+    Toolbar1->addAction(new WidgetNellaToolbar(
+        [this](QWidget *toolbar) {
+            cmbNorma = new QComboBox(toolbar);
+            cmbNorma->setObjectName(u"cmbNorma"_s);
+            cmbNorma->setFocusPolicy(Qt::StrongFocus);
+            for (const Norma n : {Norma::NTC2008, Norma::NTC2018})
+                cmbNorma->addItem(norma::nome(n), QVariant::fromValue(static_cast<int>(n)));
+            cmbNorma->setToolTip(u"Norma per la categoria di sottosuolo"_s);
+            return cmbNorma;
+        },
+        Toolbar1));
+    etichettaNorma->setBuddy(cmbNorma);
     impostaNorma(preferenze::norma());
     connect(cmbNorma, &QComboBox::currentIndexChanged, this, [this] {
         preferenze::impostaNorma(norma());
@@ -280,21 +319,22 @@ void FrmPrincipale::creaFabbricato(QWidget *centro)
     grassetto.setBold(true);
     frmFabbricato->setFont(grassetto);
     frmFabbricato->setGeometry(sottoToolbar(120, 840, 3735, 2295));
+    QWidget *foglio = foglioDelRiquadro(frmFabbricato);
 
-    auto *disegno = new PictureBox(frmFabbricato);
+    auto *disegno = new PictureBox(foglio);
     disegno->setObjectName(u"imgFabbricato"_s);
     disegno->setFrameStyle(QFrame::NoFrame);
     disegno->setPicture(iconaSvg(u":/fabbricato.svg"_s));
     disegno->setGeometry(twips::rect(120, 360, 1305, 1305));
 
-    etichetta(frmFabbricato, u"Altezza fabbricato (H)"_s, 1680, 360);
+    etichetta(foglio, u"Altezza fabbricato (H)"_s, 1680, 360);
     // Wide enough for five characters beside the drop-down button ("12,55"); the unit follows.
-    cmbAltezza = comboModificabile(frmFabbricato, u"cmbAltezza"_s, numeriDa1A(40), u"8"_s,
+    cmbAltezza = comboModificabile(foglio, u"cmbAltezza"_s, numeriDa1A(40), u"8"_s,
                                    twips::rect(1680, 720, 900, 315));
-    etichetta(frmFabbricato, u"m"_s, 2685, 840);
-    etichetta(frmFabbricato, u"da piano fondazione"_s, 1680, 1080, 1080);
+    etichetta(foglio, u"m"_s, 2685, 840);
+    etichetta(foglio, u"da piano fondazione"_s, 1680, 1080, 1080);
 
-    cmdOpzioni = new QPushButton(frmFabbricato);
+    cmdOpzioni = new QPushButton(foglio);
     cmdOpzioni->setObjectName(u"cmdOpzioni"_s);
     cmdOpzioni->setIcon(iconaSvg(u":/ingranaggio.svg"_s));
     cmdOpzioni->setIconSize(twips::size(300, 300));
@@ -302,8 +342,8 @@ void FrmPrincipale::creaFabbricato(QWidget *centro)
     cmdOpzioni->setGeometry(twips::rect(3120, 960, 375, 375));
     connect(cmdOpzioni, &QPushButton::clicked, this, &FrmPrincipale::cmdOpzioni_Click);
 
-    etichetta(frmFabbricato, u"Struttura a telaio in"_s, 120, 1860);
-    cboStruttura = comboModificabile(frmFabbricato, u"cboStruttura"_s, tipologie::nomi(),
+    etichetta(foglio, u"Struttura a telaio in"_s, 120, 1860);
+    cboStruttura = comboModificabile(foglio, u"cboStruttura"_s, tipologie::nomi(),
                                      tipologie::altraTipologia, twips::rect(1560, 1800, 2055, 315));
 }
 
@@ -315,51 +355,52 @@ void FrmPrincipale::creaTerreno(QWidget *centro)
     grassetto.setBold(true);
     frmTerreno->setFont(grassetto);
     frmTerreno->setGeometry(sottoToolbar(4050, 840, 7575, 2295));
+    QWidget *foglio = foglioDelRiquadro(frmTerreno);
 
-    etichetta(frmTerreno, u"profondità (m) del piano di separazione"_s, 240, 360, 1095);
+    etichetta(foglio, u"profondità (m) del piano di separazione"_s, 240, 360, 1095);
     // Five characters wide, as the height box; the arrow beside it is a little shorter.
-    cboProf = comboModificabile(frmTerreno, u"cboProf"_s, numeriDa1A(100), u"10"_s, twips::rect(240, 1050, 900, 315));
+    cboProf = comboModificabile(foglio, u"cboProf"_s, numeriDa1A(100), u"10"_s, twips::rect(240, 1050, 900, 315));
     // Wrapped short of the layer pictures that start at 1560.
-    etichetta(frmTerreno, u"da piano fondazione"_s, 240, 1440, 1290);
+    etichetta(foglio, u"da piano fondazione"_s, 240, 1440, 1290);
 
-    imgPrimoStrato = new PictureBox(frmTerreno);
+    imgPrimoStrato = new PictureBox(foglio);
     imgPrimoStrato->setObjectName(u"imgPrimoStrato"_s);
     imgPrimoStrato->setGeometry(twips::rect(1560, 480, 735, 735));
     imgPrimoStrato->setPicture(ImageList1.picture(1));
-    imgSecondoStrato = new PictureBox(frmTerreno);
+    imgSecondoStrato = new PictureBox(foglio);
     imgSecondoStrato->setObjectName(u"imgSecondoStrato"_s);
     imgSecondoStrato->setGeometry(twips::rect(1560, 1200, 735, 735));
     imgSecondoStrato->setPicture(ImageList1.picture(4));
 
     // The separation plane along the top edge of the lower picture.
-    auto *piano = new QFrame(frmTerreno);
+    auto *piano = new QFrame(foglio);
     piano->setObjectName(u"linSeparazione"_s);
     piano->setFrameStyle(QFrame::HLine | QFrame::Plain);
     piano->setGeometry(twips::px(1560), twips::px(1200), twips::px(720) + 1, 1);
 
-    auto *freccia = new PictureBox(frmTerreno);
+    auto *freccia = new PictureBox(foglio);
     freccia->setObjectName(u"imgFreccia"_s);
     freccia->setFrameStyle(QFrame::NoFrame);
     freccia->setPicture(iconaSvg(u":/freccia.svg"_s));
     freccia->setGeometry(twips::rect(1170, 1020, 345, 315));
 
-    etichetta(frmTerreno, u"Primo strato supeficiale"_s, 2400, 480);
-    cmbLitoSup = comboModificabile(frmTerreno, u"cmbLitoSup"_s, catalogo::nomi(), catalogo::litologie().at(0).nome,
+    etichetta(foglio, u"Primo strato supeficiale"_s, 2400, 480);
+    cmbLitoSup = comboModificabile(foglio, u"cmbLitoSup"_s, catalogo::nomi(), catalogo::litologie().at(0).nome,
                                    twips::rect(2400, 705, 3255, 315));
-    QLabel *secondo = etichetta(frmTerreno, u"Secondo strato - bedrock-like"_s, 2355, 1320);
+    QLabel *secondo = etichetta(foglio, u"Secondo strato - bedrock-like"_s, 2355, 1320);
     secondo->setAlignment(Qt::AlignHCenter);
     secondo->setFixedWidth(twips::px(3255 + 90));
-    cmbLitoBedrock = comboModificabile(frmTerreno, u"cmbLitoBedrock"_s, catalogo::nomi(),
+    cmbLitoBedrock = comboModificabile(foglio, u"cmbLitoBedrock"_s, catalogo::nomi(),
                                        catalogo::litologie().at(3).nome, twips::rect(2400, 1560, 3255, 315));
 
-    etichetta(frmTerreno, u"Vs orientativa"_s, 5760, 480);
-    txtVs = campoVelocita(frmTerreno, u"txtVs"_s, u"100"_s, twips::rect(5760, 720, 855, 285));
-    etichetta(frmTerreno, u" (m/s)"_s, 6720, 720);
-    etichetta(frmTerreno, u"Vs orientativa"_s, 5760, 1320);
-    txtVs1 = campoVelocita(frmTerreno, u"txtVs1"_s, u"300"_s, twips::rect(5760, 1560, 855, 285));
-    etichetta(frmTerreno, u" (m/s)"_s, 6720, 1560);
+    etichetta(foglio, u"Vs orientativa"_s, 5760, 480);
+    txtVs = campoVelocita(foglio, u"txtVs"_s, u"100"_s, twips::rect(5760, 720, 855, 285));
+    etichetta(foglio, u" (m/s)"_s, 6720, 720);
+    etichetta(foglio, u"Vs orientativa"_s, 5760, 1320);
+    txtVs1 = campoVelocita(foglio, u"txtVs1"_s, u"300"_s, twips::rect(5760, 1560, 855, 285));
+    etichetta(foglio, u" (m/s)"_s, 6720, 1560);
 
-    cmdTerreno = new QPushButton(frmTerreno);
+    cmdTerreno = new QPushButton(foglio);
     cmdTerreno->setObjectName(u"cmdTerreno"_s);
     cmdTerreno->setIcon(iconaSvg(u":/domanda.svg"_s));
     cmdTerreno->setIconSize(twips::size(210, 210));
@@ -368,9 +409,8 @@ void FrmPrincipale::creaTerreno(QWidget *centro)
     connect(cmdTerreno, &QPushButton::clicked, this, &FrmPrincipale::cmdTerreno_Click);
 
     // Beside the two-layer inputs, which stay as they are: the ground as N layers.
-    cmdProfilo = new QPushButton(u"Profilo a strati…"_s, frmTerreno);
+    cmdProfilo = new QPushButton(u"Profilo a strati…"_s, foglio);
     cmdProfilo->setObjectName(u"cmdProfilo"_s);
-    cmdProfilo->setFont(fontControlli());
     cmdProfilo->setGeometry(twips::rect(5760, 1905, 1695, 315));
     connect(cmdProfilo, &QPushButton::clicked, this, &FrmPrincipale::cmdProfilo_Click);
 }

@@ -6,8 +6,11 @@
 #include "picturebox.h"
 #include "posizioneprova.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCompleter>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -78,6 +81,7 @@ private slots:
 
     void avvio();
     void toolbar();
+    void elenchiATendina();
     void cicloInvio_data();
     void cicloInvio();
     void filtroNumerico_data();
@@ -181,6 +185,38 @@ void TestFrmPrincipale::toolbar()
     estranea.setObjectName(u"Aiuto"_s);
     f.finestra->Toolbar1_ButtonClick(&estranea);
     QVERIFY(f.dialoghi.messaggi.isEmpty());
+}
+
+// The drop-down lists are built when first opened, in the controls' font; the frames' captions
+// are bold, the controls inside them are not.
+void TestFrmPrincipale::elenchiATendina()
+{
+    FinestraProva f;
+    for (const char16_t *nome : {u"frmFabbricato", u"frmTerreno"}) {
+        auto *riquadro = f.controllo<QGroupBox>(QString::fromUtf16(nome));
+        QVERIFY(riquadro->font().bold());
+        const QList<QWidget *> controlli = riquadro->findChildren<QWidget *>();
+        QVERIFY(controlli.size() > 10);
+        for (const QWidget *controllo : controlli) {
+            QVERIFY2(!controllo->font().bold(), qPrintable(controllo->objectName()));
+            QCOMPARE(controllo->font().pointSizeF(), 8.25);
+        }
+    }
+    for (const char16_t *nome : {u"cmbAltezza", u"cboStruttura", u"cboProf", u"cmbLitoSup", u"cmbLitoBedrock",
+                                 u"cmbNorma"}) {
+        QComboBox *combo = f.combo(QString::fromUtf16(nome));
+        QVERIFY2(combo->findChildren<QAbstractItemView *>().isEmpty(), qPrintable(combo->objectName()));
+        QVERIFY(!combo->isEditable() || !combo->lineEdit()->completer());
+        combo->showPopup();
+        QAbstractItemView *elenco = combo->view();
+        QTRY_VERIFY(elenco->isVisible());
+        QCOMPARE(elenco->font(), combo->font());
+        QCOMPARE(elenco->model()->rowCount(), combo->count());
+        // A list to type over scrolls with a bar, as QComboBox::setEditable makes it.
+        if (combo->isEditable())
+            QCOMPARE(elenco->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        combo->hidePopup();
+    }
 }
 
 // Enter applies the field, recomputes and moves on, selecting the next field's text.
