@@ -5,6 +5,7 @@
 #include "stileprogramma.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QImage>
 #include <QPainter>
@@ -28,6 +29,8 @@ private slots:
     void iconaSvg_data();
     void iconaSvg();
     void iconaSvgMancante();
+    void iconePronte_data();
+    void iconePronte();
 };
 
 namespace {
@@ -150,6 +153,42 @@ void TestStile::iconaSvgMancante()
     const QIcon icona = ::iconaSvg(u":/non/esiste.svg"_s);
     QVERIFY(icona.isNull());
     QVERIFY(icona.pixmap(16, 16).isNull());
+}
+
+// The pictures drawn at build time are the pictures Qt draws from the SVG file at that size.
+void TestStile::iconePronte_data()
+{
+    QTest::addColumn<QString>("percorso");
+    QTest::addColumn<QSize>("pixel");
+    QDirIterator voci(u":/raster"_s, QDir::Files, QDirIterator::Subdirectories);
+    int quante = 0;
+    while (voci.hasNext()) {
+        const QString voce = voci.next();
+        if (!voce.contains(u'@'))
+            continue;
+        const QString misura = voce.section(u'@', 1);
+        const QSize pixel(misura.section(u'x', 0, 0).toInt(), misura.section(u'x', 1).toInt());
+        QTest::newRow(qPrintable(voce)) << u":/"_s + voce.section(u'@', 0, 0).mid(9) << pixel;
+        ++quante;
+    }
+    QVERIFY(quante >= 40);
+}
+
+void TestStile::iconePronte()
+{
+    QFETCH(QString, percorso);
+    QFETCH(QSize, pixel);
+    const int letti = iconaSvgFileLetti();
+    const QIcon nostra = ::iconaSvg(percorso);
+    QVERIFY(!nostra.isNull());
+    // A box as wide as the picture and taller: pictures that are not square fill its width.
+    const QSize riquadro(pixel.width(), pixel.height() * 2);
+    QCOMPARE(nostra.actualSize(riquadro), pixel);
+    const QImage ottenuta = nostra.pixmap(riquadro).toImage();
+    // Drawn from the build's pixels, not from the file.
+    QCOMPARE(iconaSvgFileLetti(), letti);
+    QCOMPARE(ottenuta.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             QIcon(percorso).pixmap(riquadro).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 QTEST_MAIN(TestStile)

@@ -2,6 +2,7 @@
 #include "finestraprova.h"
 
 #include "catalogo.h"
+#include "iconasvg.h"
 #include "numeri.h"
 #include "picturebox.h"
 #include "posizioneprova.h"
@@ -82,6 +83,7 @@ private slots:
     void avvio();
     void toolbar();
     void elenchiATendina();
+    void disegniPronti();
     void cicloInvio_data();
     void cicloInvio();
     void filtroNumerico_data();
@@ -217,6 +219,19 @@ void TestFrmPrincipale::elenchiATendina()
             QCOMPARE(elenco->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         combo->hidePopup();
     }
+}
+
+// The main window's pictures at 100 % come drawn from the build: it parses no SVG file to appear.
+void TestFrmPrincipale::disegniPronti()
+{
+    if (!qFuzzyCompare(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 96.0)
+        || QGuiApplication::primaryScreen()->devicePixelRatio() != 1.0)
+        QSKIP("the pictures are drawn at build time for 96 dpi");
+    const int letti = iconaSvgFileLetti();
+    FinestraProva f;
+    const QImage finestra = f.finestra->grab().toImage();
+    QVERIFY(!finestra.isNull());
+    QCOMPARE(iconaSvgFileLetti(), letti);
 }
 
 // Enter applies the field, recomputes and moves on, selecting the next field's text.
