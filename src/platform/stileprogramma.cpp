@@ -14,6 +14,7 @@
 #include <QStyleFactory>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +83,41 @@ const QPixmap &cornice()
     return immagine;
 }
 
+// Qt's raster engine hands any drawing of more than 96 spans (the rows of a fill, the pixels of a
+// one-pixel line) to its thread pool in blocks of 64 and waits for them. For what a style draws
+// each wake-up costs more than the drawing: the main window's toolbar and two frames made some
+// fifty of them at start, as many again whenever they repaint. Drawn through clips of
+// at most 64 by 64 device pixels, every piece stays on this thread. The clips fall on whole
+// device pixels, so every pixel comes out as drawn in one go; a few pixels around the area are
+// covered too, for what a style draws at its edge.
+template <typename Disegno>
+void aTessere(QPainter *painter, const QRect &area, Disegno disegna)
+{
+    const QTransform trasformazione = painter->deviceTransform();
+    const qreal scalaX = std::abs(trasformazione.m11());
+    const qreal scalaY = std::abs(trasformazione.m22());
+    const bool interi = scalaX >= 1 && scalaY >= 1 && scalaX == std::floor(scalaX) && scalaY == std::floor(scalaY)
+                        && trasformazione.dx() == std::floor(trasformazione.dx())
+                        && trasformazione.dy() == std::floor(trasformazione.dy());
+    constexpr int latoTessera = 64;
+    const int passoX = latoTessera / static_cast<int>(scalaX > 0 ? scalaX : 1);
+    const int passoY = latoTessera / static_cast<int>(scalaY > 0 ? scalaY : 1);
+    const QRect coperta = area.adjusted(-4, -4, 4, 4);
+    if (trasformazione.type() > QTransform::TxScale || !interi || passoX < 1 || passoY < 1
+        || (coperta.width() <= passoX && coperta.height() <= passoY)) {
+        disegna();
+        return;
+    }
+    for (int y = coperta.top(); y <= coperta.bottom(); y += passoY) {
+        for (int x = coperta.left(); x <= coperta.right(); x += passoX) {
+            painter->save();
+            painter->setClipRect(QRect(x, y, passoX, passoY), Qt::IntersectClip);
+            disegna();
+            painter->restore();
+        }
+    }
+}
+
 } // namespace
 
 StileProgramma::StileProgramma() : QProxyStyle(QStyleFactory::create(u"Fusion"_s))
@@ -115,5 +151,17 @@ void StileProgramma::drawPrimitive(PrimitiveElement elemento, const QStyleOption
                          ? margineAlto
                          : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, opzione, widget), opzione->fontMetrics.height())
                                + margineAlto;
-    qDrawBorderPixmap(painter, opzione->rect.adjusted(0, alto, 0, 0), QMargins(6, 6, 6, 6), cornice());
+    const QRect area = opzione->rect.adjusted(0, alto, 0, 0);
+    aTessere(painter, area, [&] { qDrawBorderPixmap(painter, area, QMargins(6, 6, 6, 6), cornice()); });
+}
+
+void StileProgramma::drawControl(ControlElement elemento, const QStyleOption *opzione, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    // Fusion crosses a toolbar with one-pixel lines its whole width.
+    if (elemento == CE_ToolBar && opzione) {
+        aTessere(painter, opzione->rect, [&] { QProxyStyle::drawControl(elemento, opzione, painter, widget); });
+        return;
+    }
+    QProxyStyle::drawControl(elemento, opzione, painter, widget);
 }

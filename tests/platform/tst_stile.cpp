@@ -8,10 +8,12 @@
 #include <QDirIterator>
 #include <QGroupBox>
 #include <QImage>
+#include <QMainWindow>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTest>
+#include <QToolBar>
 
 #include <memory>
 
@@ -24,6 +26,8 @@ class TestStile : public QObject
 private slots:
     void cornice_data();
     void cornice();
+    void sfondoToolbar_data();
+    void sfondoToolbar();
     void frecciaToolbar_data();
     void frecciaToolbar();
     void iconaSvg_data();
@@ -71,6 +75,45 @@ void TestStile::cornice()
     const QImage attesa = disegna(riquadro, fusion.get(), scala);
     const QImage ottenuta = disegna(riquadro, &programma, scala);
     riquadro.setStyle(nullptr);
+    QCOMPARE(ottenuta, attesa);
+}
+
+// A toolbar's background, drawn in tiles, is Fusion's.
+void TestStile::sfondoToolbar_data()
+{
+    QTest::addColumn<int>("larghezza");
+    QTest::addColumn<Qt::ToolBarArea>("area");
+    QTest::addColumn<bool>("inFinestra");
+    QTest::addColumn<qreal>("scala");
+    QTest::newRow("larga, in alto") << 780 << Qt::TopToolBarArea << true << 1.0;
+    QTest::newRow("larga, in alto, al 200 %") << 780 << Qt::TopToolBarArea << true << 2.0;
+    QTest::newRow("stretta") << 9 << Qt::TopToolBarArea << true << 1.0;
+    QTest::newRow("più stretta della striscia") << 5 << Qt::TopToolBarArea << true << 1.0;
+    QTest::newRow("in basso") << 400 << Qt::BottomToolBarArea << true << 1.0;
+    QTest::newRow("a sinistra, verticale") << 60 << Qt::LeftToolBarArea << true << 1.0;
+    QTest::newRow("fuori da una finestra principale") << 400 << Qt::TopToolBarArea << false << 1.0;
+}
+
+void TestStile::sfondoToolbar()
+{
+    QFETCH(int, larghezza);
+    QFETCH(Qt::ToolBarArea, area);
+    QFETCH(bool, inFinestra);
+    QFETCH(qreal, scala);
+    QMainWindow finestra;
+    QWidget altrove;
+    auto *barra = new QToolBar(inFinestra ? static_cast<QWidget *>(&finestra) : &altrove);
+    barra->addAction(u"Apri"_s);
+    if (inFinestra)
+        finestra.addToolBar(area, barra);
+    const bool orizzontale = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+    barra->setOrientation(orizzontale ? Qt::Horizontal : Qt::Vertical);
+    barra->setFixedSize(orizzontale ? QSize(larghezza, 44) : QSize(44, 300));
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+    StileProgramma programma;
+    const QImage attesa = disegna(*barra, fusion.get(), scala);
+    const QImage ottenuta = disegna(*barra, &programma, scala);
+    barra->setStyle(nullptr);
     QCOMPARE(ottenuta, attesa);
 }
 
