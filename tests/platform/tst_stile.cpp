@@ -39,13 +39,14 @@ private slots:
 
 namespace {
 
-QImage disegna(QWidget &w, QStyle *stile, qreal scala)
+// The widget drawn whole, or only the given part as a repaint does.
+QImage disegna(QWidget &w, QStyle *stile, qreal scala, const QRegion &parte = {})
 {
     w.setStyle(stile);
     QImage immagine(w.size() * scala, QImage::Format_ARGB32_Premultiplied);
     immagine.setDevicePixelRatio(scala);
     immagine.fill(Qt::white);
-    w.render(&immagine);
+    w.render(&immagine, {}, parte);
     return immagine;
 }
 
@@ -74,8 +75,14 @@ void TestStile::cornice()
     StileProgramma programma;
     const QImage attesa = disegna(riquadro, fusion.get(), scala);
     const QImage ottenuta = disegna(riquadro, &programma, scala);
+    // A repaint of a piece across the edge, as when a control inside the frame changes.
+    const QRegion pezzo(QRect(150, 60, 50, 40));
+    const QImage pezzoAtteso = disegna(riquadro, fusion.get(), scala, pezzo);
+    const QImage pezzoOttenuto = disegna(riquadro, &programma, scala, pezzo);
     riquadro.setStyle(nullptr);
     QCOMPARE(ottenuta, attesa);
+    QCOMPARE(pezzoOttenuto, pezzoAtteso);
+    QVERIFY(pezzoAtteso != attesa);
 }
 
 // A toolbar's background, drawn in tiles, is Fusion's.
