@@ -279,7 +279,10 @@ void FrmPrincipale::creaSelettoreNorma()
     etichettaNorma->setObjectName(u"lblNorma"_s);
     Toolbar1->addWidget(etichettaNorma);
     Toolbar1->addAction(new WidgetNellaToolbar(
-        [this](QWidget *toolbar) {
+        [this](QWidget *toolbar) -> QWidget * {
+            // One selector: a second place asking for it (none does) gets nothing.
+            if (cmbNorma)
+                return nullptr;
             cmbNorma = new QComboBox(toolbar);
             cmbNorma->setObjectName(u"cmbNorma"_s);
             cmbNorma->setFocusPolicy(Qt::StrongFocus);
