@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QImage>
 #include <QImageReader>
 #include <QWidget>
 #include <qdrawutil.h>
@@ -164,4 +165,37 @@ void StileProgramma::drawControl(ControlElement elemento, const QStyleOption *op
         return;
     }
     QProxyStyle::drawControl(elemento, opzione, painter, widget);
+}
+
+void StileProgramma::drawComplexControl(ComplexControl controllo, const QStyleOptionComplex *opzione,
+                                        QPainter *painter, const QWidget *widget) const
+{
+    // A vertical scroll bar's groove is filled and outlined along its whole length, and Fusion
+    // sets its own clip to draw the groove's inner edge, so it cannot be drawn through clips as
+    // the toolbar is. At 100 % it is drawn in pieces of at most 64 rows, each into an image of its
+    // own and then copied: Fusion's groove fill is opaque and covers the bar, so the pieces come
+    // out as the bar drawn in one go.
+    const auto *barra = qstyleoption_cast<const QStyleOptionSlider *>(opzione);
+    constexpr int righe = 64;
+    // (Fusion places the parts of a scroll bar as if its rectangle began at 0, 0, as a scroll bar
+    // widget's does.)
+    if (controllo != CC_ScrollBar || !barra || barra->orientation != Qt::Vertical || barra->rect.height() <= righe
+        || barra->rect.topLeft() != QPoint(0, 0) || !painter->device() || painter->device()->devicePixelRatio() != 1.0
+        || painter->deviceTransform().type() > QTransform::TxTranslate) {
+        QProxyStyle::drawComplexControl(controllo, opzione, painter, widget);
+        return;
+    }
+    // A few columns either side too: the handle's outline reaches past the bar.
+    const QRect area = barra->rect.adjusted(-4, 0, 4, 0);
+    for (int y = area.top(); y <= area.bottom(); y += righe) {
+        const QRect pezzo(area.left(), y, area.width(), std::min(righe, area.bottom() - y + 1));
+        QImage immagine(pezzo.size(), QImage::Format_ARGB32_Premultiplied);
+        immagine.fill(Qt::transparent);
+        {
+            QPainter pittore(&immagine);
+            pittore.translate(-pezzo.topLeft());
+            QProxyStyle::drawComplexControl(controllo, opzione, &pittore, widget);
+        }
+        painter->drawImage(pezzo.topLeft(), immagine);
+    }
 }

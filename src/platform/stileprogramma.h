@@ -8,8 +8,8 @@
 // first PNG read without a stated format makes Qt load all the image plugins and their
 // libraries to ask each whether it knows the file: a tenth of the start-up. Here the arrows are
 // read only when one is painted (they show only when the window is too narrow for its toolbar)
-// and the frame picture is read as the PNG it is. Toolbars and frames are drawn in tiles, so that
-// Qt paints them on the GUI thread (see aTessere).
+// and the frame picture is read as the PNG it is. Toolbars, frames and vertical scroll bars are
+// drawn in pieces, so that Qt paints them on the GUI thread (see aTessere).
 class StileProgramma : public QProxyStyle
 {
 public:
@@ -21,4 +21,6 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawControl(ControlElement elemento, const QStyleOption *opzione, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl controllo, const QStyleOptionComplex *opzione, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
 };

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QToolBar>
 
@@ -26,6 +27,8 @@ class TestStile : public QObject
 private slots:
     void cornice_data();
     void cornice();
+    void barraDiScorrimento_data();
+    void barraDiScorrimento();
     void sfondoToolbar_data();
     void sfondoToolbar();
     void frecciaToolbar_data();
@@ -83,6 +86,61 @@ void TestStile::cornice()
     QCOMPARE(ottenuta, attesa);
     QCOMPARE(pezzoOttenuto, pezzoAtteso);
     QVERIFY(pezzoAtteso != attesa);
+}
+
+// A vertical scroll bar drawn in pieces is Fusion's, in every state it can be drawn in.
+void TestStile::barraDiScorrimento_data()
+{
+    QTest::addColumn<int>("altezza");
+    QTest::addColumn<int>("valore");
+    QTest::addColumn<int>("stato");
+    QTest::addColumn<int>("attivi");
+    const auto normale = static_cast<int>(QStyle::State_Enabled);
+    const auto premuta = static_cast<int>(QStyle::State_Enabled | QStyle::State_Sunken);
+    const auto sotto = static_cast<int>(QStyle::State_Enabled | QStyle::State_MouseOver);
+    const auto maniglia = static_cast<int>(QStyle::SC_ScrollBarSlider);
+    QTest::newRow("in cima") << 290 << 0 << normale << 0;
+    QTest::newRow("a metà") << 290 << 50 << normale << 0;
+    QTest::newRow("in fondo") << 290 << 100 << normale << 0;
+    QTest::newRow("maniglia premuta") << 290 << 37 << premuta << maniglia;
+    QTest::newRow("maniglia sotto il mouse") << 290 << 63 << sotto << maniglia;
+    QTest::newRow("freccia in basso premuta") << 290 << 20 << premuta << static_cast<int>(QStyle::SC_ScrollBarAddLine);
+    QTest::newRow("freccia in alto sotto il mouse") << 290 << 80 << sotto << static_cast<int>(QStyle::SC_ScrollBarSubLine);
+    QTest::newRow("disattivata") << 290 << 0 << 0 << 0;
+    QTest::newRow("corta") << 40 << 30 << normale << 0;
+    QTest::newRow("appena più di un pezzo") << 65 << 90 << normale << 0;
+    QTest::newRow("molto lunga") << 1300 << 44 << normale << 0;
+}
+
+void TestStile::barraDiScorrimento()
+{
+    QFETCH(int, altezza);
+    QFETCH(int, valore);
+    QFETCH(int, stato);
+    QFETCH(int, attivi);
+    QStyleOptionSlider opzione;
+    opzione.rect = QRect(0, 0, 14, altezza);
+    opzione.palette = QApplication::palette();
+    opzione.state = QStyle::State(stato);
+    opzione.orientation = Qt::Vertical;
+    opzione.minimum = 0;
+    opzione.maximum = 100;
+    opzione.pageStep = 20;
+    opzione.singleStep = 1;
+    opzione.sliderPosition = valore;
+    opzione.sliderValue = valore;
+    opzione.subControls = QStyle::SC_All;
+    opzione.activeSubControls = QStyle::SubControls(attivi);
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+    StileProgramma programma;
+    const auto disegnata = [&](QStyle *stile) {
+        QImage immagine(20, altezza + 10, QImage::Format_ARGB32_Premultiplied);
+        immagine.fill(Qt::white);
+        QPainter pittore(&immagine);
+        stile->drawComplexControl(QStyle::CC_ScrollBar, &opzione, &pittore);
+        return immagine;
+    };
+    QCOMPARE(disegnata(&programma), disegnata(fusion.get()));
 }
 
 // A toolbar's background, drawn in tiles, is Fusion's.
