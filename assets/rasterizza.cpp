@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Build step: draws SVG pictures at given pixel sizes as raw premultiplied ARGB32, the format
 // the program's icon engine draws them in, so that the first window can show them without
-// parsing an SVG file. Also writes the index of the pictures' natural sizes.
+// parsing an SVG file. Also writes the index of the pictures' natural sizes and, decoded the same
+// way, the frame picture of Qt's Fusion style, which the program's style draws group boxes with.
 //   dr_rasterizza SORGENTI USCITA VOCE...
 // where VOCE is "percorso.svg=LxA[,LxA...]" and each picture is written to
-// USCITA/percorso.svg@LxA; the index goes to USCITA/dimensioni.
-#include <QCoreApplication>
+// USCITA/percorso.svg@LxA; the index goes to USCITA/dimensioni (padded to a multiple of four
+// bytes, so that the pictures after it in the resources stay aligned), the frame to
+// USCITA/cornice (width and height as two 32-bit numbers, then the pixels).
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +37,9 @@ bool scrivi(const QString &percorso, const QByteArray &dati)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Widgets for Qt's own resources (the frame picture); no window is shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList argomenti = QCoreApplication::arguments();
     if (argomenti.size() < 4) {
         std::fprintf(stderr, "usage: dr_rasterizza SOURCES OUTPUT PICTURE.svg=WxH[,WxH...]...\n");
@@ -69,5 +74,19 @@ int main(int argc, char *argv[])
                 return 1;
         }
     }
-    return scrivi(uscita + u"/dimensioni"_s, indice) ? 0 : 1;
+    while (indice.size() % 4 != 0)
+        indice += '\n';
+    if (!scrivi(uscita + u"/dimensioni"_s, indice))
+        return 1;
+
+    QImage cornice(u":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"_s);
+    if (cornice.isNull()) {
+        std::fprintf(stderr, "dr_rasterizza: Qt's Fusion frame picture is missing\n");
+        return 1;
+    }
+    cornice.convertTo(QImage::Format_ARGB32_Premultiplied);
+    const quint32 misura[2] = {static_cast<quint32>(cornice.width()), static_cast<quint32>(cornice.height())};
+    QByteArray dati(reinterpret_cast<const char *>(misura), sizeof misura);
+    dati += QByteArray(reinterpret_cast<const char *>(cornice.constBits()), cornice.sizeInBytes());
+    return scrivi(uscita + u"/cornice"_s, dati) ? 0 : 1;
 }

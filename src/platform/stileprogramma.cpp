@@ -12,10 +12,12 @@
 #include <QPixmap>
 #include <QStyleOption>
 #include <QPointer>
+#include <QResource>
 #include <QStyleFactory>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -73,10 +75,24 @@ private:
     std::optional<QIcon> m_vera;
 };
 
-// Fusion's frame picture, read as PNG: no plugin is asked.
+// Fusion's frame picture: decoded at build time when the program's resources have it (no PNG
+// decoder is woken at start), else read as PNG, with no plugin asked.
 const QPixmap &cornice()
 {
     static const QPixmap immagine = [] {
+        const QResource decodificata(u":/raster/cornice"_s);
+        quint32 misura[2] = {0, 0};
+        if (decodificata.isValid() && decodificata.compressionAlgorithm() == QResource::NoCompression
+            && decodificata.size() >= qint64(sizeof misura)) {
+            std::memcpy(misura, decodificata.data(), sizeof misura);
+            const qint64 byte = qint64(misura[0]) * misura[1] * 4;
+            if (misura[0] > 0 && misura[0] < 1024 && misura[1] > 0 && misura[1] < 1024
+                && decodificata.size() == qint64(sizeof misura) + byte) {
+                QImage pixel(static_cast<int>(misura[0]), static_cast<int>(misura[1]), QImage::Format_ARGB32_Premultiplied);
+                std::memcpy(pixel.bits(), decodificata.data() + sizeof misura, size_t(byte));
+                return QPixmap::fromImage(std::move(pixel));
+            }
+        }
         QImageReader lettore(u":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"_s, "png");
         lettore.setAutoDetectImageFormat(false);
         return QPixmap::fromImage(lettore.read());
