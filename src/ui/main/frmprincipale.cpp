@@ -101,7 +101,10 @@ QComboBox *comboModificabile(QWidget *genitore, const QString &nome, const QStri
 
 QLineEdit *campoVelocita(QWidget *genitore, const QString &nome, const QString &testo, const QRect &posto)
 {
-    auto *campo = new QLineEdit(testo, genitore);
+    // The text once the field has its font: a field made with its text lays it out first in the
+    // application's default font, which nothing else here uses.
+    auto *campo = new QLineEdit(genitore);
+    campo->setText(testo);
     campo->setObjectName(nome);
     campo->setAlignment(Qt::AlignCenter);
     campo->setToolTip(u"Modificare valore..."_s);
@@ -432,7 +435,8 @@ void FrmPrincipale::creaPulsantiNascosti()
     cmdSalvaDati = nascosto(u"cmdSalvaDati"_s, u"salva dati"_s, &FrmPrincipale::cmdSalvaDati_Click);
     cmdGrafico = nascosto(u"cmdGrafico"_s, u"Grafico"_s, &FrmPrincipale::cmdGrafico_Click);
     cmdEsci = nascosto(u"cmdEsci"_s, u"esci"_s, &FrmPrincipale::cmdEsci_Click);
-    txtTest = new QLineEdit(u"Text1"_s, this);
+    txtTest = new QLineEdit(this);
+    txtTest->setText(u"Text1"_s);
     txtTest->setObjectName(u"txtTest"_s);
     txtTest->hide();
 }
