@@ -30,6 +30,7 @@
 #include <QCompleter>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -49,8 +50,14 @@ constexpr int altezzaToolbar = 660; // twips, docked at the top: the frames' pla
 
 QFont fontControlli()
 {
-    QFont font(u"MS Sans Serif"_s);
-    font.setFamilies({u"MS Sans Serif"_s, u"Liberation Sans"_s, u"DejaVu Sans"_s});
+    // "MS Sans Serif" where it is installed; elsewhere the fonts that stand in for it, named
+    // first: a family the system lacks costs a search for it and one more for its fallbacks.
+    static const bool conMsSansSerif = QFontDatabase::families().contains(u"MS Sans Serif"_s, Qt::CaseInsensitive);
+    QFont font(conMsSansSerif ? u"MS Sans Serif"_s : u"Liberation Sans"_s);
+    if (conMsSansSerif)
+        font.setFamilies({u"MS Sans Serif"_s, u"Liberation Sans"_s, u"DejaVu Sans"_s});
+    else
+        font.setFamilies({u"Liberation Sans"_s, u"DejaVu Sans"_s});
     font.setPointSizeF(8.25);
     // Explicit, so that controls inside the bold-captioned frames do not inherit the bold.
     font.setWeight(QFont::Normal);
