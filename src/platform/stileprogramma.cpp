@@ -103,12 +103,12 @@ const QPixmap &cornice()
 // Qt's raster engine hands any drawing of more than 96 spans (the rows of a fill, the pixels of a
 // one-pixel line) to its thread pool in blocks of 64 and waits for them. For what a style draws
 // each wake-up costs more than the drawing: the main window's toolbar and two frames made some
-// fifty of them at start, as many again whenever they repaint. Drawn through clips of
-// at most 64 by 64 device pixels, every piece stays on this thread. The clips fall on whole
-// device pixels, so every pixel comes out as drawn in one go; a few pixels around the area are
-// covered too, for what a style draws at its edge.
+// fifty of them at start, as many again whenever they repaint. Drawn through clips of at most 64
+// device pixels across where lines run across (`perColonne`) and 64 down, every piece stays on
+// this thread. The clips fall on whole device pixels, so every pixel comes out as drawn in one
+// go; a few pixels around the area are covered too, for what a style draws at its edge.
 template <typename Disegno>
-void aTessere(QPainter *painter, const QRect &area, Disegno disegna)
+void aTessere(QPainter *painter, const QRect &area, bool perColonne, Disegno disegna)
 {
     const QTransform trasformazione = painter->deviceTransform();
     const qreal scalaX = std::abs(trasformazione.m11());
@@ -117,9 +117,9 @@ void aTessere(QPainter *painter, const QRect &area, Disegno disegna)
                         && trasformazione.dx() == std::floor(trasformazione.dx())
                         && trasformazione.dy() == std::floor(trasformazione.dy());
     constexpr int latoTessera = 64;
-    const int passoX = latoTessera / static_cast<int>(scalaX > 0 ? scalaX : 1);
-    const int passoY = latoTessera / static_cast<int>(scalaY > 0 ? scalaY : 1);
     const QRect coperta = area.adjusted(-4, -4, 4, 4);
+    const int passoX = perColonne ? latoTessera / static_cast<int>(scalaX > 0 ? scalaX : 1) : coperta.width();
+    const int passoY = latoTessera / static_cast<int>(scalaY > 0 ? scalaY : 1);
     if (trasformazione.type() > QTransform::TxScale || !interi || passoX < 1 || passoY < 1
         || (coperta.width() <= passoX && coperta.height() <= passoY)) {
         disegna();
@@ -169,7 +169,8 @@ void StileProgramma::drawPrimitive(PrimitiveElement elemento, const QStyleOption
                          : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, opzione, widget), opzione->fontMetrics.height())
                                + margineAlto;
     const QRect area = opzione->rect.adjusted(0, alto, 0, 0);
-    aTessere(painter, area, [&] { qDrawBorderPixmap(painter, area, QMargins(6, 6, 6, 6), cornice()); });
+    // The picture is stretched: its rows are spans, it has no lines across.
+    aTessere(painter, area, false, [&] { qDrawBorderPixmap(painter, area, QMargins(6, 6, 6, 6), cornice()); });
 }
 
 void StileProgramma::drawControl(ControlElement elemento, const QStyleOption *opzione, QPainter *painter,
@@ -177,7 +178,8 @@ void StileProgramma::drawControl(ControlElement elemento, const QStyleOption *op
 {
     // Fusion crosses a toolbar with one-pixel lines its whole width.
     if (elemento == CE_ToolBar && opzione) {
-        aTessere(painter, opzione->rect, [&] { QProxyStyle::drawControl(elemento, opzione, painter, widget); });
+        aTessere(painter, opzione->rect, true,
+                 [&] { QProxyStyle::drawControl(elemento, opzione, painter, widget); });
         return;
     }
     QProxyStyle::drawControl(elemento, opzione, painter, widget);
