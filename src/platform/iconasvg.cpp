@@ -14,6 +14,7 @@
 #include <QSvgRenderer>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,8 @@ const QHash<QString, QSize> &dimensioniPronte()
         for (const QByteArray &riga : indice.readAll().split('\n')) {
             const QList<QByteArray> campi = riga.split(' ');
             if (campi.size() == 3)
-                elenco.insert(u":/"_s + QString::fromUtf8(campi.at(0)), QSize(campi.at(1).toInt(), campi.at(2).toInt()));
+                elenco.insert(u":/"_s + QString::fromUtf8(campi.at(0)),
+                              QSize(campi.at(1).toInt(), campi.at(2).toInt()));
         }
         return elenco;
     }();
@@ -53,8 +55,14 @@ QImage disegnoPronto(const QString &percorso, const QSize &pixel)
     const qint64 byte = qint64(pixel.width()) * pixel.height() * 4;
     if (!risorsa.isValid() || risorsa.compressionAlgorithm() != QResource::NoCompression || risorsa.size() != byte)
         return {};
-    return QImage(risorsa.data(), pixel.width(), pixel.height(), pixel.width() * 4,
-                  QImage::Format_ARGB32_Premultiplied);
+    // The build keeps every picture's pixels at a multiple of four bytes, as QImage needs them;
+    // copied if they are not.
+    if (reinterpret_cast<quintptr>(risorsa.data()) % 4 == 0)
+        return QImage(risorsa.data(), pixel.width(), pixel.height(), pixel.width() * 4,
+                      QImage::Format_ARGB32_Premultiplied);
+    QImage copia(pixel, QImage::Format_ARGB32_Premultiplied);
+    std::memcpy(copia.bits(), risorsa.data(), static_cast<std::size_t>(byte));
+    return copia;
 }
 
 // What the copies of one icon share: the file, parsed on first use, and the sizes drawn so far.

@@ -88,7 +88,8 @@ const QPixmap &cornice()
             const qint64 byte = qint64(misura[0]) * misura[1] * 4;
             if (misura[0] > 0 && misura[0] < 1024 && misura[1] > 0 && misura[1] < 1024
                 && decodificata.size() == qint64(sizeof misura) + byte) {
-                QImage pixel(static_cast<int>(misura[0]), static_cast<int>(misura[1]), QImage::Format_ARGB32_Premultiplied);
+                QImage pixel(static_cast<int>(misura[0]), static_cast<int>(misura[1]),
+                             QImage::Format_ARGB32_Premultiplied);
                 std::memcpy(pixel.bits(), decodificata.data() + sizeof misura, size_t(byte));
                 return QPixmap::fromImage(std::move(pixel));
             }
