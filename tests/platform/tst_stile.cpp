@@ -153,7 +153,7 @@ void TestStile::sfondoToolbar_data()
     QTest::newRow("larga, in alto") << 780 << Qt::TopToolBarArea << true << 1.0;
     QTest::newRow("larga, in alto, al 200 %") << 780 << Qt::TopToolBarArea << true << 2.0;
     QTest::newRow("stretta") << 9 << Qt::TopToolBarArea << true << 1.0;
-    QTest::newRow("più stretta della striscia") << 5 << Qt::TopToolBarArea << true << 1.0;
+    QTest::newRow("larga pochi pixel") << 5 << Qt::TopToolBarArea << true << 1.0;
     QTest::newRow("in basso") << 400 << Qt::BottomToolBarArea << true << 1.0;
     QTest::newRow("a sinistra, verticale") << 60 << Qt::LeftToolBarArea << true << 1.0;
     QTest::newRow("fuori da una finestra principale") << 400 << Qt::TopToolBarArea << false << 1.0;
