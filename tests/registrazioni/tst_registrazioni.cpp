@@ -2,6 +2,7 @@
 // The recording readers on fixtures the test writes itself: one synthetic recording (a known
 // sinusoid per component) in every format, miniSEED packed by libmseed's own packer.
 #include "lettoriregistrazioni.h"
+#include "sacprova.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,67 +113,18 @@ std::vector<Segmento> treCanali(bool frazioni, const QList<QByteArray> &codici =
 
 // --- SAC ------------------------------------------------------------------------------------
 
-struct Sac
+// SAC with this file's recording as its defaults.
+struct Sac : sacprova::Campi
 {
-    float delta = static_cast<float>(1.0 / frequenza);
-    float b = 0.0f;
-    QDateTime riferimento = inizio;
-    bool conRiferimento = true;
-    qint32 npts = campioni;
-    qint32 nvhdr = 6;
-    QByteArray kcmpnm;
-    float cmpaz = -12345.0f;
-    float cmpinc = -12345.0f;
-    std::vector<float> valori;
-    bool big = false;
+    Sac()
+    {
+        delta = static_cast<float>(1.0 / frequenza);
+        riferimento = inizio;
+        npts = campioni;
+    }
 };
 
-QByteArray sac(const Sac &s)
-{
-    QByteArray out(632, '\0');
-    const auto parola = [&](int indice, quint32 v) {
-        if (s.big)
-            qToBigEndian(v, out.data() + indice * 4);
-        else
-            qToLittleEndian(v, out.data() + indice * 4);
-    };
-    const auto reale = [&](int indice, float v) { parola(indice, std::bit_cast<quint32>(v)); };
-    const auto intero = [&](int indice, qint32 v) { parola(indice, static_cast<quint32>(v)); };
-    for (int i = 0; i < 70; ++i)
-        reale(i, -12345.0f);
-    for (int i = 70; i < 110; ++i)
-        intero(i, -12345);
-    for (int i = 0; i < 24; ++i)
-        std::memcpy(out.data() + 440 + i * 8, "-12345  ", 8);
-    reale(0, s.delta);
-    reale(5, s.b);
-    reale(57, s.cmpaz);
-    reale(58, s.cmpinc);
-    if (s.conRiferimento) {
-        const QDateTime t = s.riferimento.toUTC();
-        intero(70, t.date().year());
-        intero(71, t.date().dayOfYear());
-        intero(72, t.time().hour());
-        intero(73, t.time().minute());
-        intero(74, t.time().second());
-        intero(75, t.time().msec());
-    }
-    intero(76, s.nvhdr);
-    intero(79, s.npts);
-    intero(85, 1);  // ITIME
-    intero(105, 1); // LEVEN
-    if (!s.kcmpnm.isNull())
-        std::memcpy(out.data() + 600, s.kcmpnm.leftJustified(8, ' ').constData(), 8);
-    for (float v : s.valori) {
-        char b[4];
-        if (s.big)
-            qToBigEndian(std::bit_cast<quint32>(v), b);
-        else
-            qToLittleEndian(std::bit_cast<quint32>(v), b);
-        out.append(b, 4);
-    }
-    return out;
-}
+using sacprova::sac;
 
 Sac sacComponente(int componente, bool big)
 {
