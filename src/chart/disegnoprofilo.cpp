@@ -42,16 +42,24 @@ void titolo(QPainter &pittore, const QRectF &area, const QString &testo)
     pittore.drawText(QRectF(area.left(), area.top(), area.width(), fm.height() * 1.4), Qt::AlignCenter, testo);
 }
 
+// The figure's title and the framed plotting rectangle, which it returns. Leaves the painter
+// saved: the caller restores it.
+QRectF apriFigura(QPainter &pittore, const QRectF &area, const QString &testo)
+{
+    pittore.save();
+    pittore.setRenderHint(QPainter::Antialiasing, false);
+    titolo(pittore, area, testo);
+    const QRectF r = interno(pittore, area);
+    pittore.setPen(QPen(Qt::black, 0));
+    pittore.drawRect(r);
+    return r;
+}
+
 } // namespace
 
 void disegnaVs(QPainter &pittore, const QRectF &area, const profilo::Profilo &p)
 {
-    pittore.save();
-    pittore.setRenderHint(QPainter::Antialiasing, false);
-    titolo(pittore, area, u"Vs (m/s) e profondità (m)"_s);
-    const QRectF r = interno(pittore, area);
-    pittore.setPen(QPen(Qt::black, 0));
-    pittore.drawRect(r);
+    const QRectF r = apriFigura(pittore, area, u"Vs (m/s) e profondità (m)"_s);
     if (p.strati.isEmpty()) {
         pittore.restore();
         return;
@@ -107,12 +115,7 @@ void disegnaVs(QPainter &pittore, const QRectF &area, const profilo::Profilo &p)
 
 void disegnaFunzione(QPainter &pittore, const QRectF &area, const profilo::FunzioneTrasferimento &ft)
 {
-    pittore.save();
-    pittore.setRenderHint(QPainter::Antialiasing, false);
-    titolo(pittore, area, u"Funzione di trasferimento (f, Hz)"_s);
-    const QRectF r = interno(pittore, area);
-    pittore.setPen(QPen(Qt::black, 0));
-    pittore.drawRect(r);
+    const QRectF r = apriFigura(pittore, area, u"Funzione di trasferimento (f, Hz)"_s);
     if (ft.vuota()) {
         pittore.restore();
         return;
